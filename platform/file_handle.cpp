@@ -1,0 +1,100 @@
+#include "platform/file_handle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace qm::platform {
+
+FileHandle::~FileHandle() { Close(); }
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileHandle FileHandle::OpenRead(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileHandle();
+  // Directories open read-only on Linux; as a file to read they are not one.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return FileHandle();
+  }
+  return FileHandle(fd);
+}
+
+FileHandle FileHandle::Create(const std::string& path) {
+  return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+int64_t FileHandle::Seek(int64_t offset, SeekOrigin origin) {
+  if (fd_ < 0) return -1;
+  off_t r = ::lseek(fd_, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
+  return r < 0 ? -1 : static_cast<int64_t>(r);
+}
+
+int64_t FileHandle::Read(std::span<uint8_t> buffer) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t r = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t r = ::write(fd_, buffer.data() + done, buffer.size() - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int FileHandle::Close() {
+  if (fd_ < 0) return 0;
+  int r = ::close(std::exchange(fd_, -1));
+  return r == 0 ? 0 : -1;
+}
+
+int64_t FileHandle::Length() const {
+  if (fd_ < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  FileHandle f = FileHandle::OpenRead(path);
+  if (!f.IsOpen()) return false;
+  int64_t len = f.Length();
+  if (len < 0) return false;
+  out.resize(static_cast<size_t>(len));
+  int64_t got = f.Read({reinterpret_cast<uint8_t*>(out.data()), out.size()});
+  if (got < 0) return false;
+  out.resize(static_cast<size_t>(got));
+  return true;
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,50 @@
+#pragma once
+// The low-level file operations the readers and the extraction rely on, as one RAII handle.
+// Every operation reports failure as -1, like the runtime calls the file formats were written
+// against; the handle closes itself when it goes out of scope.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qm::platform {
+
+enum class SeekOrigin { Start, End };
+
+class FileHandle {
+ public:
+  FileHandle() = default;
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // An existing file, read-only, bytes exactly as stored.
+  static FileHandle OpenRead(const std::string& path);
+  // A new file, or an existing one truncated to 0, for reading and writing.
+  static FileHandle Create(const std::string& path);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // New position from the start, or -1. Offsets are signed 64-bit so that a large file never
+  // wraps; callers that keep the 32-bit view check the range themselves.
+  int64_t Seek(int64_t offset, SeekOrigin origin);
+  // Bytes read (fewer only at the end of the file, 0 there), or -1.
+  int64_t Read(std::span<uint8_t> buffer);
+  // Bytes written, or -1. Retries short writes until all bytes are out or an error occurs.
+  int64_t Write(std::span<const uint8_t> buffer);
+  // 0, or -1 (for a file being written, a failed close can mean lost data).
+  int Close();
+  // The file's length, or -1; the position is left unchanged.
+  int64_t Length() const;
+  int NativeHandle() const { return fd_; }
+
+ private:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Reads a whole file into memory; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+}  // namespace qm::platform

@@ -1,0 +1,30 @@
+#include "still/picture_buffer.h"
+
+#include <new>
+
+namespace qm::still {
+
+bool AllocatePicture(PictureBuffer& picture) {
+  const int64_t w = picture.PictureWidth;
+  const int64_t h = picture.PictureHeight;
+  if (w < 0 || h < 0 || w * h > kMaxPicturePixels) return false;
+  const auto count = static_cast<size_t>(w * h);
+  try {
+    picture.PicturePixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+  } catch (const std::bad_alloc&) {
+    picture.PicturePixels.reset();
+    picture.PixelCount = 0;
+    return false;
+  }
+  picture.PixelCount = count;
+  return true;
+}
+
+void FreePicture(PictureBuffer& picture, CelState& cel) {
+  cel.CelData.reset();
+  cel.CelDataLength = 0;
+  picture.PicturePixels.reset();
+  picture.PixelCount = 0;
+}
+
+}  // namespace qm::still

@@ -1,0 +1,35 @@
+#pragma once
+// The one decoded picture a viewer holds. Still pictures keep red in bits 0-7 and blue in
+// 16-23; stream frames the other way round (the stream state says which).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "still/cel_state.h"
+
+namespace qm::still {
+
+// No 3DO picture comes near this many pixels; it keeps a hostile header from asking for
+// gigabytes. A picture that would be larger is treated as one that cannot be allocated.
+inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+
+struct PictureBuffer {
+  int32_t PictureWidth = 0;
+  int32_t PictureHeight = 0;
+  std::unique_ptr<uint32_t[]> PicturePixels;  // null when there is no picture
+  size_t PixelCount = 0;                      // words behind PicturePixels
+
+  std::span<uint32_t> Pixels() { return {PicturePixels.get(), PixelCount}; }
+  std::span<const uint32_t> Pixels() const { return {PicturePixels.get(), PixelCount}; }
+};
+
+// Allocates PictureWidth x PictureHeight words, uninitialised. False (and nothing allocated)
+// when either side is negative, the product is over kMaxPicturePixels, or memory runs out.
+bool AllocatePicture(PictureBuffer& picture);
+
+// Releases the cel data, then the picture; harmless when both are already gone.
+void FreePicture(PictureBuffer& picture, CelState& cel);
+
+}  // namespace qm::still

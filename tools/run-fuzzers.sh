@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every fuzz_* target in BUILD_DIR for SECONDS each, seeded with the samples. Any crash,
+# leak, out-of-bounds access or hang (a run over 10 s) fails the script.
+set -euo pipefail
+build=${1:?build dir}
+seconds=${2:-30}
+root=$(cd "$(dirname "$0")/.." && pwd)
+fuzzers=$(find "$build/tests/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
+[ -n "$fuzzers" ] || { echo "no fuzz targets built"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+for f in $fuzzers; do
+  name=$(basename "$f")
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  find "$root/samples" -type f ! -name '*.md' -size -4M -exec cp {} "$corpus/" \;
+  echo "== $name (${seconds}s)"
+  if ! "$f" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/$name-" -print_final_stats=1 >"$work/$name.log" 2>&1; then
+    tail -n 60 "$work/$name.log"
+    mkdir -p "$root/fuzz-artifacts"
+    cp "$work/$name"-* "$root/fuzz-artifacts/" 2>/dev/null || true
+    echo "fuzz: $name failed (artifacts in fuzz-artifacts/)"
+    echo "$passed passed, 1 failed"
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_runs' "$work/$name.log" || true
+  passed=$((passed + 1))
+done
+echo "fuzz: $passed passed, 0 failed"
