@@ -1,0 +1,26 @@
+#pragma once
+// Reads a 16-bit 3DO picture: an IMAG image ("IMAG" gives the size, "PDAT" the pixels) or a
+// banner (0x01 "APP" "SCRN" header). Both store rows in pairs, the two rows' pixels of one
+// column sharing a 32-bit word.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "still/picture_buffer.h"
+
+namespace qm::still {
+
+inline constexpr int32_t kImageRead = 0;
+inline constexpr int32_t kImageCannotOpen = 1;
+inline constexpr int32_t kImageFileTooLong = 2;
+inline constexpr int32_t kImageNotImage = 3;
+inline constexpr int32_t kImageBadSize = 4;
+
+// Reads the file at path. The caller has released the previous picture.
+int32_t LoadImageFile(PictureBuffer& picture, const std::string& path);
+
+// The same on a file already in memory (fileBytes is the whole file, nothing more).
+int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes);
+
+}  // namespace qm::still
