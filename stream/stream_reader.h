@@ -1,0 +1,56 @@
+#pragma once
+// Opening a 3DO stream file, stepping from one FILM frame chunk to the next (wrapping to the
+// start of the film after the last one) and closing it.
+
+#include <cstdint>
+#include <string>
+
+#include "still/picture_buffer.h"
+#include "stream/stream_state.h"
+
+namespace qm::stream {
+
+// A FILM chunk larger than this is not read.
+inline constexpr uint32_t kMaxFilmChunkSize = 1000000;
+// Bytes behind a chunk's data that the decoder may look at; they read as zero.
+inline constexpr uint32_t kChunkSpareBytes = 256;
+// The window of the file read to check the stream header.
+inline constexpr uint32_t kStreamHeaderWindow = 10000;
+
+// Results of OpenStream.
+inline constexpr int32_t kOpenOk = 0;
+inline constexpr int32_t kOpenCannotOpen = 1;
+inline constexpr int32_t kOpenNoStreamHeader = 2;   // no "SHDR" at offset 0
+inline constexpr int32_t kOpenBadVersion = 3;       // header version is not 2
+inline constexpr int32_t kOpenNoFilmChunk = 4;      // first chunk past the end, or no FILM chunk
+inline constexpr int32_t kOpenNoFilmHeader = 5;     // first FILM chunk is not "FHDR"
+inline constexpr int32_t kOpenNotCinepak = 6;       // FHDR word 20 not 0, or codec not "cvid"
+inline constexpr int32_t kOpenNoFirstFrame = 7;     // first frame not found or not decoded
+// Ours: the film's width x height cannot be allocated (negative, over the picture cap, or
+// memory is short), or the decoder context cannot be made.
+inline constexpr int32_t kOpenCannotAllocate = 8;
+
+// Results of NextStreamFrame (a nonzero decoder result is passed on as it is).
+inline constexpr int32_t kNextOk = 0;
+inline constexpr int32_t kNextNotOpen = 1;
+inline constexpr int32_t kNextNoFilmChunk = 2;
+inline constexpr int32_t kNextChunkTooLarge = 3;
+inline constexpr int32_t kNextNotFrame = 4;  // e.g. the film header, met once per wrap
+
+// Playback values to their start; the file, if any, is not touched.
+void ResetStreamState(StreamState& s);
+
+// Opens the stream file at `path`, sizes `picture` for the film and decodes the first frame into
+// it (stream-frame layout: blue in bits 0-7, red in 16-23, fourth byte 0). The file stays open
+// on success; on any failure no stream is open. Results: the kOpen* codes.
+int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path);
+
+// Decodes the next frame of the open stream into `picture`. Results: the kNext* codes or the
+// decoder's nonzero result.
+int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture);
+
+// Closes the file, releases the decoder context and resets the playback values; the picture is
+// left alone. Nothing happens when no stream is open.
+void CloseStream(StreamState& s);
+
+}  // namespace qm::stream
