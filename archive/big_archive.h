@@ -1,0 +1,129 @@
+#pragma once
+// BIG archives: a file whose first bytes are an index of member files.
+//
+//   offset 0         count of members (big-endian, not 0)
+//   offset 4         twelve zero bytes
+//   offset 16 + 12i  member i: header ID (unused), length, offset (big-endian 32-bit words)
+//
+// Every selected file is probed: ResetBigArchive, then OpenBigArchive with its full path. When
+// `ready` is 1 the window enables Extract and the CLI may list or extract. The state lives in the
+// viewer state (`hackstr BigArchive;`), never in a global.
+//
+// Typical use:
+//   qm::archive::hackstr big;
+//   qm::archive::ResetBigArchive(big);
+//   if (qm::archive::OpenBigArchive(big, path) == qm::archive::kBigRead) {
+//     for (const auto& e : qm::archive::ListBigEntries(big)) print(e.name, e.offset, e.length);
+//     auto result = qm::archive::ExtractBigArchive(big, path);
+//     for (const auto& f : result.failures) report(f.name, f.reason);
+//   }
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/chunked_array.h"
+#include "platform/file_handle.h"
+
+namespace qm::archive {
+
+// One index entry: where its bytes lie in the archive and the file name it is extracted under.
+struct archdata {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  std::string name;
+};
+
+// The archive state; one per viewer.
+struct hackstr {
+  uint32_t flags = 0;     // bit 0 set while an index is loaded
+  int32_t current = 0;    // -1 when no archive is loaded, 0 after a successful load
+  int32_t ready = 0;      // 1 when the last probed file's index was read
+  std::string archiveName;  // file-name part of the file last probed
+  // Entry 0 is the index block (A.bigh), entry 1 + i member i (A.big<i>), A = archiveName.
+  Vorn_CSDinamic_Array<archdata> entries;
+};
+
+inline constexpr uint32_t kBigLoadedFlag = 1u;
+
+// ---- Probing -------------------------------------------------------------------------------
+
+// Result codes of OpenBigArchive and ReadBigIndex: 0 when the index was read, otherwise the
+// first check that failed, in the order the checks run.
+inline constexpr int32_t kBigRead = 0;
+inline constexpr int32_t kBigCannotOpen = 1;      // OpenBigArchive only: state left as it was
+inline constexpr int32_t kBigCountZero = 2;       // the member count is 0
+inline constexpr int32_t kBigIndexTooLong = 3;    // 16 + 12 x count bytes do not fit the file
+inline constexpr int32_t kBigHeaderNotZero = 4;   // bytes 4 to 15 are not all zero
+inline constexpr int32_t kBigShortRecord = 5;     // fewer than 12 bytes of a member record
+inline constexpr int32_t kBigMemberPastEnd = 6;   // a member's offset + length passes the end
+inline constexpr int32_t kBigReadFailed = 7;      // the file could not be sought or read
+
+// A short English phrase for a result code, for the CLI's stderr and the window's log.
+const char* BigResultText(int32_t code);
+
+// No archive loaded: entries cleared (blocks kept), current -1, flags 0, name empty, ready 0.
+void ResetBigArchive(hackstr& BigArchive);
+
+// Probes the file at path. When it cannot be opened, returns kBigCannotOpen and leaves the state
+// as it was. Otherwise archiveName becomes the path's file-name part, and the entries, ready,
+// current and flags say whether it is a BIG archive (all or nothing). Returns ReadBigIndex's code.
+int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path);
+
+// Checks and reads the index of an open file of fileLength bytes into archive.entries, which the
+// caller has cleared. Names come from archive.archiveName. Sets current to 0 on success. On any
+// failure archive.entries stay untouched: no partial index.
+int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& archive);
+
+// The loaded entries in index order (index block first), as copies; empty when not ready.
+std::vector<archdata> ListBigEntries(const hackstr& BigArchive);
+
+// ---- Extraction ----------------------------------------------------------------------------
+
+// The directory that ExtractBigArchive writes into: the archive's directory part + "/ext_" + its
+// file-name part. An archive named without a directory gives "./ext_NAME"; one in the root
+// directory gives "//ext_NAME".
+std::string BigExtractDirectory(const std::string& archivePath);
+
+enum class ExtractStatus : int32_t {
+  Done = 0,            // every entry written whole
+  NotReady = 1,        // no archive loaded: nothing touched
+  CannotOpenArchive = 2,  // the archive file could not be opened: nothing touched
+  Incomplete = 3,      // some entries failed (see failures); the others were written
+};
+
+struct EntryFailure {
+  int32_t index = 0;   // entry index (0 = index block)
+  std::string name;    // the entry's file name
+  std::string reason;  // what went wrong, in words, with the system's reason
+};
+
+struct ExtractResult {
+  ExtractStatus status = ExtractStatus::NotReady;
+  std::string directory;   // where the entries were written (or were to be)
+  std::string reason;      // for CannotOpenArchive, or when the directory itself failed
+  int32_t written = 0;     // entries written whole
+  std::vector<EntryFailure> failures;  // in entry order; a failed entry leaves no file behind
+  bool Ok() const { return status == ExtractStatus::Done; }
+};
+
+struct ExtractOptions {
+  // Called before each entry is copied, with its index and the number of entries.
+  std::function<void(int32_t index, int32_t count)> progress;
+};
+
+// Writes every entry of the loaded archive into BigExtractDirectory(path), creating the directory
+// when needed and replacing files that exist. path is the archive that was probed. Nothing is
+// written outside that directory; an entry that cannot be written whole (seek, create, read,
+// write or a file shortened since the probe) is removed and listed in failures, the others are
+// still written.
+ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& path,
+                                const ExtractOptions& options = {});
+
+// The same into a directory of the caller's choice (created when missing).
+ExtractResult ExtractBigArchiveTo(const hackstr& BigArchive, const std::string& path,
+                                  const std::string& directory,
+                                  const ExtractOptions& options = {});
+
+}  // namespace qm::archive

@@ -1,0 +1,22 @@
+#include "platform/path_parts.h"
+
+#include <sys/stat.h>
+
+namespace qm::platform {
+
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirectoryPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  // The root directory, and a doubled separator, keep their final "/".
+  if (slash == 0 || path[slash - 1] == '/') return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 ? 0 : -1; }
+
+}  // namespace qm::platform
