@@ -1,7 +1,62 @@
 #include "still/cel_decoder.h"
 
-namespace qm::still {
+#include <algorithm>
+#include <cstddef>
 
-int32_t DecodeCelPixels(PictureBuffer&, const CelState&) { return kCelNoPicture; }
+#include "still/be_data.h"
+#include "still/cel_colors.h"
+#include "still/cel_rows.h"
+
+namespace qm::still {
+namespace {
+
+constexpr uint32_t kFlagPacked = 0x200;
+
+// Runs decodeRow over every row, top first. A row decoder paints its whole row and returns
+// false when the pixel data ran out; the rows below are then left unpainted.
+template <typename RowDecoder>
+void DecodeRows(PictureBuffer& picture, RowDecoder&& decodeRow) {
+  const auto width = static_cast<size_t>(picture.PictureWidth);
+  const auto height = static_cast<size_t>(picture.PictureHeight);
+  uint32_t* pixels = picture.PicturePixels.get();
+  size_t y = 0;
+  for (; y < height; ++y) {
+    if (!decodeRow(y, pixels + y * width)) {
+      ++y;
+      break;
+    }
+  }
+  std::fill(pixels + y * width, pixels + height * width, kCelUnpainted);
+}
+
+}  // namespace
+
+int32_t DecodeCelPixels(PictureBuffer& picture, const CelState& cel) {
+  if (!AllocatePicture(picture)) return kCelNoPicture;
+  const uint32_t pre0 = cel.CelCcb[13];
+  const int32_t bpp = CelBitsPerPixel[pre0 & 7];
+  if (bpp < 0) {
+    std::fill_n(picture.PicturePixels.get(), picture.PixelCount, kCelUnpainted);
+    return kCelBadDepth;
+  }
+  const CelData data{cel.CelData.get(),
+                     cel.CelData ? static_cast<size_t>(std::max(cel.CelDataLength, 0)) : 0};
+  const auto width = static_cast<size_t>(picture.PictureWidth);
+  const bool packed = (cel.CelCcb[0] & kFlagPacked) != 0;
+  const CelColorTable colors = MakeCelColorTable(cel.CelPlut, bpp, pre0);
+
+  if (packed) {
+    PackedRowChain chain{data, bpp == 8 || bpp == 16 ? size_t{2} : size_t{1}};
+    DecodeRows(picture, [&](size_t, uint32_t* out) {
+      return DecodePackedRow(chain, static_cast<unsigned>(bpp), colors, out, width);
+    });
+  } else {
+    const size_t stride = UnpackedStride(width, static_cast<unsigned>(bpp));
+    DecodeRows(picture, [&](size_t y, uint32_t* out) {
+      return DecodeUnpackedRow(data, y * stride, static_cast<unsigned>(bpp), colors, out, width);
+    });
+  }
+  return kCelDecoded;
+}
 
 }  // namespace qm::still

@@ -1,8 +1,119 @@
 #include "still/image_reader.h"
 
-namespace qm::still {
+#include <cstring>
+#include <vector>
 
-int32_t LoadImageFile(PictureBuffer&, const std::string&) { return kImageCannotOpen; }
-int32_t LoadImageBytes(PictureBuffer&, std::span<const uint8_t>) { return kImageNotImage; }
+#include "still/be_data.h"
+#include "still/whole_file.h"
+
+namespace qm::still {
+namespace {
+
+constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
+constexpr int64_t kSlackBytes = 64;
+constexpr uint8_t kBannerMagic[8] = {0x01, 'A', 'P', 'P', 'S', 'C', 'R', 'N'};
+constexpr size_t kBannerPixels = 24;
+// A banner must be this much longer than its pixel data start suggests: the check counts
+// from byte 84, not 24, and stored banners are written to pass it.
+constexpr int64_t kBannerCheckBase = 84;
+
+struct PixelData {
+  size_t start;
+  int64_t checkBase;
+};
+
+// Where the pixels are and what the size check counts from; kImageRead when found.
+int32_t LocateImage(Bytes file, PictureBuffer& picture, PixelData& where) {
+  const auto length = static_cast<int32_t>(file.size());
+  const int32_t k = FindChunkTag(file, length, "IMAG");
+  if (k >= 0) {
+    picture.PictureWidth = ReadBE32(file, 4 * static_cast<size_t>(k) + 8);
+    picture.PictureHeight = ReadBE32(file, 4 * static_cast<size_t>(k) + 12);
+    const int32_t p = FindChunkTag(file, length, "PDAT");
+    if (p < 0) return kImageNotImage;
+    where = {4 * static_cast<size_t>(p) + 8, 4 * int64_t{p}};
+    return kImageRead;
+  }
+  if (file.size() < sizeof kBannerMagic || std::memcmp(file.data(), kBannerMagic, 8) != 0) {
+    return kImageNotImage;
+  }
+  picture.PictureHeight = ReadBE16(file, 12);
+  picture.PictureWidth = ReadBE16(file, 14);
+  where = {kBannerPixels, kBannerCheckBase};
+  return kImageRead;
+}
+
+bool SizeAcceptable(int64_t length, const PictureBuffer& picture, const PixelData& where) {
+  const int64_t w = picture.PictureWidth;
+  const int64_t h = picture.PictureHeight;
+  if (w < 0 || h < 0 || w * h > kMaxImagePixels) return false;
+  if (length - where.checkBase < 2 * w * h) return false;
+  // An odd last row reads the first half of each word of its pair.
+  const int64_t reads = w == 0 || h == 0 ? 0 : (h % 2 == 0 ? 2 * w * h : 2 * w * h + 2 * w - 2);
+  return static_cast<int64_t>(where.start) + reads <= length + kSlackBytes;
+}
+
+// Rows come in pairs: one 32-bit word per column holds the upper row's pixel, then the lower's.
+void ConvertRowPair(const uint8_t* p, uint32_t* upper, uint32_t* lower, size_t width) {
+  for (size_t x = 0; x < width; ++x) {
+    upper[x] = Rgb555ToPixel(static_cast<uint16_t>((p[4 * x] << 8) | p[4 * x + 1]));
+    if (lower != nullptr) {
+      lower[x] = Rgb555ToPixel(static_cast<uint16_t>((p[4 * x + 2] << 8) | p[4 * x + 3]));
+    }
+  }
+}
+
+// Pairs that lie wholly in the file are converted directly; the last ones may reach into the
+// zero slack after it, so they go through the bounded reads.
+void ConvertPixels(Bytes file, size_t start, PictureBuffer& picture) {
+  const auto width = static_cast<size_t>(picture.PictureWidth);
+  const auto height = static_cast<size_t>(picture.PictureHeight);
+  uint32_t* pixels = picture.PicturePixels.get();
+  const size_t pairBytes = 4 * width;
+  for (size_t row = 0; row < height; row += 2) {
+    const size_t pairStart = start + pairBytes * (row / 2);
+    uint32_t* upper = pixels + row * width;
+    uint32_t* lower = row + 1 < height ? upper + width : nullptr;
+    if (pairStart <= file.size() && file.size() - pairStart >= pairBytes) {
+      if (lower != nullptr) {
+        ConvertRowPair(file.data() + pairStart, upper, lower, width);
+      } else {
+        ConvertRowPair(file.data() + pairStart, upper, nullptr, width);
+      }
+      continue;
+    }
+    for (size_t x = 0; x < width; ++x) {
+      upper[x] = Rgb555ToPixel(ReadBE16(file, pairStart + 4 * x));
+      if (lower != nullptr) lower[x] = Rgb555ToPixel(ReadBE16(file, pairStart + 4 * x + 2));
+    }
+  }
+}
+
+}  // namespace
+
+int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes) {
+  if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return kImageFileTooLong;
+  PixelData where{};
+  if (const int32_t r = LocateImage(fileBytes, picture, where); r != kImageRead) return r;
+  if (!SizeAcceptable(static_cast<int64_t>(fileBytes.size()), picture, where)) {
+    return kImageBadSize;
+  }
+  if (!AllocatePicture(picture)) return kImageBadSize;
+  ConvertPixels(fileBytes, where.start, picture);
+  return kImageRead;
+}
+
+int32_t LoadImageFile(PictureBuffer& picture, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  switch (ReadStillFile(path, bytes)) {
+    case WholeFileResult::CannotOpen:
+      return kImageCannotOpen;
+    case WholeFileResult::TooLong:
+      return kImageFileTooLong;
+    case WholeFileResult::Read:
+      break;
+  }
+  return LoadImageBytes(picture, bytes);
+}
 
 }  // namespace qm::still
