@@ -1,9 +1,50 @@
 // Extraction of a loaded BIG archive: one file per entry in the ext_ directory beside it.
 
+#include <cerrno>
+#include <cstring>
+
 #include "archive/big_archive.h"
+#include "archive/extract_entry.h"
+#include "archive/output_directory.h"
 #include "platform/path_parts.h"
 
 namespace qm::archive {
+namespace {
+
+ExtractResult ExtractInto(const hackstr& BigArchive, const std::string& path,
+                          const std::string& directory, bool followLink,
+                          const ExtractOptions& options) {
+  ExtractResult result;
+  result.directory = directory;
+  if (BigArchive.current == -1 || BigArchive.flags == 0 || BigArchive.ready == 0) {
+    result.status = ExtractStatus::NotReady;
+    result.reason = "no BIG archive is loaded";
+    return result;
+  }
+  platform::FileHandle archive = platform::FileHandle::OpenRead(path);
+  if (!archive.IsOpen()) {
+    result.status = ExtractStatus::CannotOpenArchive;
+    result.reason = "cannot open " + path + ": " + std::strerror(errno);
+    return result;
+  }
+
+  const OutputDirectory dir = OutputDirectory::Prepare(directory, followLink, result.reason);
+  const int32_t count = BigArchive.entries.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const archdata& entry = BigArchive.entries.Get(i);
+    if (options.progress) options.progress(i, count);
+    std::optional<std::string> failure =
+        dir.IsOpen() ? ExtractBigEntry(archive, entry, dir) : std::optional(result.reason);
+    if (failure)
+      result.failures.push_back(EntryFailure{i, entry.name, std::move(*failure)});
+    else
+      ++result.written;
+  }
+  result.status = result.failures.empty() ? ExtractStatus::Done : ExtractStatus::Incomplete;
+  return result;
+}
+
+}  // namespace
 
 std::string BigExtractDirectory(const std::string& archivePath) {
   const std::string dir = platform::DirectoryPart(archivePath);
@@ -14,14 +55,13 @@ std::string BigExtractDirectory(const std::string& archivePath) {
 
 ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& path,
                                 const ExtractOptions& options) {
-  return ExtractBigArchiveTo(BigArchive, path, BigExtractDirectory(path), options);
+  // The ext_ directory sits in a folder others may write to: a link planted there is refused.
+  return ExtractInto(BigArchive, path, BigExtractDirectory(path), false, options);
 }
 
-ExtractResult ExtractBigArchiveTo(const hackstr&, const std::string&, const std::string& directory,
-                                  const ExtractOptions&) {
-  ExtractResult r;
-  r.directory = directory;
-  return r;
+ExtractResult ExtractBigArchiveTo(const hackstr& BigArchive, const std::string& path,
+                                  const std::string& directory, const ExtractOptions& options) {
+  return ExtractInto(BigArchive, path, directory, true, options);
 }
 
 }  // namespace qm::archive
