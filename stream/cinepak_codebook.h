@@ -42,14 +42,96 @@ inline constexpr ClampTableType ClampTable = MakeClampTable();
 void LoadCodebookEntry32(CodebookEntry& e, const uint8_t* src, bool grey);
 void LoadCodebookEntry24(CodebookEntry& e, const uint8_t* src, bool grey);
 
-// Block writers. `dst` is the block's top-left pixel, `stride` the bytes per picture row,
-// `rows` how many of the block's 4 rows lie inside the picture and `cols` how many of its 4
-// columns do (fewer at the right edge of a picture whose width is not a multiple of 4).
-void WriteV1Block32(uint8_t* dst, size_t stride, int rows, int cols, const CodebookEntry& e);
-void WriteV4Block32(uint8_t* dst, size_t stride, int rows, int cols, const CodebookEntry& a,
-                    const CodebookEntry& b, const CodebookEntry& c, const CodebookEntry& d);
-void WriteV1Block24(uint8_t* dst, size_t stride, int rows, int cols, const CodebookEntry& e);
-void WriteV4Block24(uint8_t* dst, size_t stride, int rows, int cols, const CodebookEntry& a,
-                    const CodebookEntry& b, const CodebookEntry& c, const CodebookEntry& d);
+// Block writers. `dst` is the block's top-left pixel and `stride` the bytes per picture row.
+// The full writers paint all 4 x 4 pixels; the clipped ones only the first `rows` rows and
+// `cols` columns, for blocks that reach past the picture's bottom or right edge (the caller
+// works these out so that nothing lands outside the picture).
+inline void WriteV1Block32(uint8_t* dst, size_t stride, const CodebookEntry& e) {
+  const uint32_t top[4] = {e.P0, e.P0, e.P1, e.P1};
+  const uint32_t bottom[4] = {e.P2, e.P2, e.P3, e.P3};
+  std::memcpy(dst, top, 16);
+  std::memcpy(dst + stride, top, 16);
+  std::memcpy(dst + 2 * stride, bottom, 16);
+  std::memcpy(dst + 3 * stride, bottom, 16);
+}
+
+inline void WriteV4Block32(uint8_t* dst, size_t stride, const CodebookEntry& a,
+                           const CodebookEntry& b, const CodebookEntry& c, const CodebookEntry& d) {
+  std::memcpy(dst, &a.P0, 8);
+  std::memcpy(dst + 8, &b.P0, 8);
+  std::memcpy(dst + stride, &a.P2, 8);
+  std::memcpy(dst + stride + 8, &b.P2, 8);
+  std::memcpy(dst + 2 * stride, &c.P0, 8);
+  std::memcpy(dst + 2 * stride + 8, &d.P0, 8);
+  std::memcpy(dst + 3 * stride, &c.P2, 8);
+  std::memcpy(dst + 3 * stride + 8, &d.P2, 8);
+}
+
+// Pixel i (0-3) of an entry in each mode.
+inline uint32_t EntryPixel32(const CodebookEntry& e, int i) {
+  return i == 0 ? e.P0 : i == 1 ? e.P1 : i == 2 ? e.P2 : e.P3;
+}
+inline void PutEntryPixel24(uint8_t* dst, const CodebookEntry& e, int i) {
+  const uint8_t r[4] = {e.R0, e.R1, e.R2, e.R3};
+  const uint8_t g[4] = {e.G0, e.G1, e.G2, e.G3};
+  const uint8_t b[4] = {e.B0, e.B1, e.B2, e.B3};
+  dst[0] = b[i];
+  dst[1] = g[i];
+  dst[2] = r[i];
+}
+
+// The entry and its pixel that paint block pixel (col, row) in a V1 and a V4 block.
+inline int V1PixelIndex(int row, int col) { return (row >> 1) * 2 + (col >> 1); }
+inline int V4EntryIndex(int row, int col) { return (row >> 1) * 2 + (col >> 1); }
+inline int V4PixelIndex(int row, int col) { return (row & 1) * 2 + (col & 1); }
+
+inline void WriteV1Block32Clipped(uint8_t* dst, size_t stride, int rows, int cols,
+                                  const CodebookEntry& e) {
+  for (int row = 0; row < rows; ++row, dst += stride) {
+    for (int col = 0; col < cols; ++col) {
+      const uint32_t v = EntryPixel32(e, V1PixelIndex(row, col));
+      std::memcpy(dst + 4 * col, &v, 4);
+    }
+  }
+}
+
+inline void WriteV4Block32Clipped(uint8_t* dst, size_t stride, int rows, int cols,
+                                  const CodebookEntry& a, const CodebookEntry& b,
+                                  const CodebookEntry& c, const CodebookEntry& d) {
+  const CodebookEntry* q[4] = {&a, &b, &c, &d};
+  for (int row = 0; row < rows; ++row, dst += stride) {
+    for (int col = 0; col < cols; ++col) {
+      const uint32_t v = EntryPixel32(*q[V4EntryIndex(row, col)], V4PixelIndex(row, col));
+      std::memcpy(dst + 4 * col, &v, 4);
+    }
+  }
+}
+
+inline void WriteV1Block24Clipped(uint8_t* dst, size_t stride, int rows, int cols,
+                                  const CodebookEntry& e) {
+  for (int row = 0; row < rows; ++row, dst += stride) {
+    for (int col = 0; col < cols; ++col) PutEntryPixel24(dst + 3 * col, e, V1PixelIndex(row, col));
+  }
+}
+
+inline void WriteV4Block24Clipped(uint8_t* dst, size_t stride, int rows, int cols,
+                                  const CodebookEntry& a, const CodebookEntry& b,
+                                  const CodebookEntry& c, const CodebookEntry& d) {
+  const CodebookEntry* q[4] = {&a, &b, &c, &d};
+  for (int row = 0; row < rows; ++row, dst += stride) {
+    for (int col = 0; col < cols; ++col) {
+      PutEntryPixel24(dst + 3 * col, *q[V4EntryIndex(row, col)], V4PixelIndex(row, col));
+    }
+  }
+}
+
+inline void WriteV1Block24(uint8_t* dst, size_t stride, const CodebookEntry& e) {
+  WriteV1Block24Clipped(dst, stride, 4, 4, e);
+}
+
+inline void WriteV4Block24(uint8_t* dst, size_t stride, const CodebookEntry& a,
+                           const CodebookEntry& b, const CodebookEntry& c, const CodebookEntry& d) {
+  WriteV4Block24Clipped(dst, stride, 4, 4, a, b, c, d);
+}
 
 }  // namespace qm::stream

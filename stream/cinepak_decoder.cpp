@@ -1,12 +1,317 @@
 #include "stream/cinepak_decoder.h"
 
+#include <algorithm>
+#include <new>
+
 namespace qm::stream {
+namespace {
 
-std::unique_ptr<CinepakContext> CreateCinepakContext() { return std::make_unique<CinepakContext>(); }
+inline uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t Be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
 
-int32_t DecodeCinepakFrame(CinepakContext&, std::span<const uint8_t>, int32_t, std::span<uint8_t>,
-                           uint32_t, uint32_t, int32_t) {
-  return kCinepakPastEnd;
+// Where the next block goes, and the picture it is painted into. Blocks below the picture
+// (a later strip, or a row limit past the height) are parsed but not painted.
+struct Canvas {
+  uint8_t* pixels = nullptr;
+  size_t stride = 0;       // bytes per picture row
+  uint32_t width = 0;
+  int64_t paintRows = 0;   // rows that lie inside the pixel array
+  int64_t x = 0, y = 0;    // the next block's top-left pixel
+  int64_t rowLimit = 0;    // L: height times the strips begun so far
+
+  void Advance() {
+    x += 4;
+    if (x >= width) {
+      x = 0;
+      y += 4;
+    }
+  }
+};
+
+// The strip's codebooks and the bytes the decoder may read.
+struct ChunkReader {
+  const uint8_t* cur;
+  const uint8_t* end;  // just past the last readable byte
+  bool Has(size_t n) const { return static_cast<size_t>(end - cur) >= n; }
+};
+
+template <int Bpp>
+struct Mode {
+  static void Load(CodebookEntry& e, const uint8_t* src, bool grey) {
+    if constexpr (Bpp == 4) {
+      LoadCodebookEntry32(e, src, grey);
+    } else {
+      LoadCodebookEntry24(e, src, grey);
+    }
+  }
+
+  static void V1(Canvas& cv, const CodebookEntry& e) {
+    if (cv.y >= cv.paintRows) return;
+    uint8_t* dst = cv.pixels + static_cast<size_t>(cv.y) * cv.stride + static_cast<size_t>(cv.x) * Bpp;
+    const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
+    const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
+    if (rows == 4 && cols == 4) {
+      if constexpr (Bpp == 4) {
+        WriteV1Block32(dst, cv.stride, e);
+      } else {
+        WriteV1Block24(dst, cv.stride, e);
+      }
+    } else if constexpr (Bpp == 4) {
+      WriteV1Block32Clipped(dst, cv.stride, rows, cols, e);
+    } else {
+      WriteV1Block24Clipped(dst, cv.stride, rows, cols, e);
+    }
+  }
+
+  static void V4(Canvas& cv, const Codebook& book, const uint8_t* code) {
+    if (cv.y >= cv.paintRows) return;
+    uint8_t* dst = cv.pixels + static_cast<size_t>(cv.y) * cv.stride + static_cast<size_t>(cv.x) * Bpp;
+    const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
+    const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
+    const CodebookEntry& a = book[code[0]];
+    const CodebookEntry& b = book[code[1]];
+    const CodebookEntry& c = book[code[2]];
+    const CodebookEntry& d = book[code[3]];
+    if (rows == 4 && cols == 4) {
+      if constexpr (Bpp == 4) {
+        WriteV4Block32(dst, cv.stride, a, b, c, d);
+      } else {
+        WriteV4Block24(dst, cv.stride, a, b, c, d);
+      }
+    } else if constexpr (Bpp == 4) {
+      WriteV4Block32Clipped(dst, cv.stride, rows, cols, a, b, c, d);
+    } else {
+      WriteV4Block24Clipped(dst, cv.stride, rows, cols, a, b, c, d);
+    }
+  }
+};
+
+// Each handler reads from r.cur on, with p the payload bytes the chunk has left (it may go
+// negative where the block chunks use a flag word's bits whatever p is). They return false
+// when the codes run past the readable bytes.
+
+template <int Bpp>
+bool FullUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
+  const int entryBytes = grey ? 4 : 6;
+  const int32_t count = std::min(p / entryBytes, kCodebookSize);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!r.Has(static_cast<size_t>(entryBytes))) return false;
+    Mode<Bpp>::Load(book[static_cast<size_t>(i)], r.cur, grey);
+    r.cur += entryBytes;
+  }
+  return true;
+}
+
+template <int Bpp>
+bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
+  const int entryBytes = grey ? 4 : 6;
+  int e = 0;
+  while (p > 3 && e < kCodebookSize) {
+    if (!r.Has(4)) return false;
+    const uint32_t flags = Be32(r.cur);
+    r.cur += 4;
+    p -= 4;
+    for (int bit = 31; bit >= 0 && p >= entryBytes && e < kCodebookSize; --bit, ++e) {
+      if (!(flags >> bit & 1u)) continue;
+      if (!r.Has(static_cast<size_t>(entryBytes))) return false;
+      Mode<Bpp>::Load(book[static_cast<size_t>(e)], r.cur, grey);
+      r.cur += entryBytes;
+      p -= entryBytes;
+    }
+  }
+  return true;
+}
+
+template <int Bpp>
+bool IntraBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v4, const Codebook& v1) {
+  while (p > 0 && cv.y < cv.rowLimit) {
+    if (!r.Has(4)) return false;
+    const uint32_t flags = Be32(r.cur);
+    r.cur += 4;
+    p -= 4;
+    for (int bit = 31; bit >= 0 && cv.y < cv.rowLimit; --bit) {
+      if (flags >> bit & 1u) {
+        if (!r.Has(4)) return false;
+        Mode<Bpp>::V4(cv, v4, r.cur);
+        r.cur += 4;
+        p -= 4;
+      } else {
+        if (!r.Has(1)) return false;
+        Mode<Bpp>::V1(cv, v1[*r.cur]);
+        r.cur += 1;
+        p -= 1;
+      }
+      cv.Advance();
+    }
+  }
+  return true;
+}
+
+// Per block a coded bit and, for a coded block, a type bit right after it; a coded bit in a
+// word's last place takes its type bit from the top of the next word.
+template <int Bpp>
+bool InterBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v4, const Codebook& v1) {
+  while (p > 3 && cv.y < cv.rowLimit) {
+    if (!r.Has(4)) return false;
+    uint32_t flags = Be32(r.cur);
+    r.cur += 4;
+    p -= 4;
+    for (int m = 31; m >= 0 && cv.y < cv.rowLimit; --m) {
+      if (flags >> m & 1u) {
+        if (m == 0) {
+          if (p < 0) return true;
+          if (!r.Has(4)) return false;
+          flags = Be32(r.cur);
+          r.cur += 4;
+          p -= 4;
+          m = 31;
+        } else {
+          --m;
+        }
+        if (flags >> m & 1u) {
+          if (!r.Has(4)) return false;
+          Mode<Bpp>::V4(cv, v4, r.cur);
+          r.cur += 4;
+          p -= 4;
+        } else {
+          if (!r.Has(1)) return false;
+          Mode<Bpp>::V1(cv, v1[*r.cur]);
+          r.cur += 1;
+          p -= 1;
+        }
+      }
+      cv.Advance();
+    }
+  }
+  return true;
+}
+
+template <int Bpp>
+bool V1OnlyBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v1) {
+  while (p > 0 && cv.y < cv.rowLimit) {
+    if (!r.Has(1)) return false;
+    Mode<Bpp>::V1(cv, v1[*r.cur]);
+    r.cur += 1;
+    p -= 1;
+    cv.Advance();
+  }
+  return true;
+}
+
+template <int Bpp>
+bool RunChunk(uint16_t id, ChunkReader& r, int32_t p, Canvas& cv, Codebook& v4, Codebook& v1) {
+  switch (id) {
+    case 0x2000: return FullUpdate<Bpp>(r, p, v4, false);
+    case 0x2200: return FullUpdate<Bpp>(r, p, v1, false);
+    case 0x2400: return FullUpdate<Bpp>(r, p, v4, true);
+    case 0x2600: return FullUpdate<Bpp>(r, p, v1, true);
+    case 0x2100: return PartialUpdate<Bpp>(r, p, v4, false);
+    case 0x2300: return PartialUpdate<Bpp>(r, p, v1, false);
+    case 0x2500: return PartialUpdate<Bpp>(r, p, v4, true);
+    case 0x2700: return PartialUpdate<Bpp>(r, p, v1, true);
+    case 0x3000: return IntraBlocks<Bpp>(r, p, cv, v4, v1);
+    case 0x3100: return InterBlocks<Bpp>(r, p, cv, v4, v1);
+    case 0x3200: return V1OnlyBlocks<Bpp>(r, p, cv, v1);
+    default: return true;  // stepped over
+  }
+}
+
+// Makes the codebooks of strips C to S - 1; those made before a failure stay.
+int32_t EnsureCodebooks(CinepakContext& ctx, uint32_t strips) {
+  if (strips <= ctx.StripsWithCodebooks) return kCinepakOk;
+  if (strips >= kMaxCinepakStrips) return kCinepakTooManyStrips;
+  for (uint32_t i = ctx.StripsWithCodebooks; i < strips; ++i) {
+    try {
+      if (!ctx.V4[i]) ctx.V4[i] = std::make_unique<Codebook>();
+    } catch (const std::bad_alloc&) {
+      return kCinepakNoV4Codebook;
+    }
+    try {
+      if (!ctx.V1[i]) ctx.V1[i] = std::make_unique<Codebook>();
+    } catch (const std::bad_alloc&) {
+      return kCinepakNoV1Codebook;
+    }
+  }
+  ctx.StripsWithCodebooks = strips;
+  return kCinepakOk;
+}
+
+template <int Bpp>
+int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t length,
+                     uint32_t strips, Canvas& cv, uint32_t width, uint32_t height) {
+  const uint8_t* const base = data.data();
+  const size_t size = data.size();
+  size_t pos = 10;
+  for (uint32_t k = 0; k < strips; ++k) {
+    Codebook& v4 = *ctx.V4[k];
+    Codebook& v1 = *ctx.V1[k];
+    if (k > 0) {
+      v4 = *ctx.V4[k - 1];
+      v1 = *ctx.V1[k - 1];
+    }
+    // Chunks before the strip header are stepped over by their sizes.
+    for (;;) {
+      if (pos > size || size - pos < 4) return kCinepakPastEnd;
+      const uint16_t id = Be16(base + pos);
+      if (id == 0x1000 || id == 0x1100) break;
+      const uint16_t n = Be16(base + pos + 2);
+      if (n < 4) return kCinepakPastEnd;  // would never move on
+      pos += n;
+      if (static_cast<int64_t>(pos) > length) return kCinepakPastEnd;
+    }
+    if (size - pos < 12) return kCinepakPastEnd;
+    const uint8_t* h = base + pos;
+    const uint16_t stripSize = Be16(h + 2);
+    if (Be16(h + 4) != 0 || Be16(h + 6) != 0 || Be16(h + 8) != height || Be16(h + 10) != width) {
+      return kCinepakBadStrip;
+    }
+    cv.rowLimit += height;
+    cv.x = 0;
+    int32_t left = int32_t{stripSize} - 12;
+    pos += 12;
+    while (left > 0) {
+      if (pos > size || size - pos < 4) return kCinepakPastEnd;
+      const uint16_t id = Be16(base + pos);
+      const uint16_t n = Be16(base + pos + 2);
+      if (n < 4) return kCinepakPastEnd;  // would never move on
+      left -= n;
+      ChunkReader r{base + pos + 4, base + size};
+      if (!RunChunk<Bpp>(id, r, int32_t{n} - 4, cv, v4, v1)) return kCinepakPastEnd;
+      pos += n;
+    }
+  }
+  return kCinepakOk;
+}
+
+}  // namespace
+
+std::unique_ptr<CinepakContext> CreateCinepakContext() {
+  try {
+    return std::make_unique<CinepakContext>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
+                           std::span<uint8_t> pixels, uint32_t width, uint32_t height,
+                           int32_t bitsPerPixel) {
+  const size_t bpp = bitsPerPixel == 32 ? 4 : 3;
+  if (data.size() < 10) return kCinepakPastEnd;
+  const uint32_t strips = Be16(data.data() + 8);
+  if (const int32_t r = EnsureCodebooks(context, strips); r != kCinepakOk) return r;
+
+  Canvas cv;
+  cv.pixels = pixels.data();
+  cv.width = width;
+  cv.stride = static_cast<size_t>(width) * bpp;
+  // A picture array smaller than width x height (it never is from the reader) is painted only
+  // as far as it goes.
+  cv.paintRows = cv.stride == 0 ? 0 : std::min<int64_t>(height, static_cast<int64_t>(pixels.size() / cv.stride));
+  if (bpp == 4) return DecodeStrips<4>(context, data, length, strips, cv, width, height);
+  return DecodeStrips<3>(context, data, length, strips, cv, width, height);
 }
 
 }  // namespace qm::stream

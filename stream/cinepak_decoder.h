@@ -2,10 +2,10 @@
 // The Cinepak frame decoder: per-stream codebooks and the parse of one frame into strips,
 // codebook chunks and block chunks, painted into a picture in 4 x 4 blocks.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "stream/cinepak_codebook.h"
 
@@ -27,8 +27,8 @@ inline constexpr int32_t kCinepakBadStrip = 8;  // strip rectangle is not the wh
 // Every strip's codebooks of one open stream. Strip 0's carry from frame to frame; each later
 // strip starts from a copy of the one before it.
 struct CinepakContext {
-  std::vector<std::unique_ptr<Codebook>> V4;  // slot i: strip i, made when strip i first occurs
-  std::vector<std::unique_ptr<Codebook>> V1;
+  std::array<std::unique_ptr<Codebook>, kMaxCinepakStrips> V4;  // slot i: strip i, made when
+  std::array<std::unique_ptr<Codebook>, kMaxCinepakStrips> V1;  // strip i first occurs
   uint32_t StripsWithCodebooks = 0;  // strips 0 to this - 1 have both codebooks
 };
 
