@@ -1,0 +1,68 @@
+#include "viewer/carried_state.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "still/cel_reader.h"
+#include "still/picture_buffer.h"
+#include "still/whole_file.h"
+
+namespace qm::viewer {
+namespace {
+
+// What reading one file does to the carried state, found by reading it over two starting states
+// that differ in every bit: a part that comes out equal was replaced by the file's own bytes,
+// whatever was there before.
+struct FileEffect {
+  bool replacesControlBlock = false;
+  bool replacesPalette = false;
+};
+
+CarriedCelState Filled(uint32_t word, uint16_t entry) {
+  CarriedCelState s;
+  s.CelCcb.fill(word);
+  s.CelPlut.fill(entry);
+  return s;
+}
+
+CarriedCelState ReadOver(std::span<const uint8_t> bytes, const CarriedCelState& before) {
+  still::PictureBuffer picture;
+  still::CelState cel;
+  before.ApplyTo(cel);
+  still::LoadCelBytes(picture, cel, bytes);
+  return CarriedCelState::From(cel);
+}
+
+FileEffect EffectOf(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (still::ReadStillFile(path, bytes) != still::WholeFileResult::Read) return {};
+  const CarriedCelState a = ReadOver(bytes, Filled(0x5AA55AA5u, 0x5AA5u));
+  const CarriedCelState b = ReadOver(bytes, Filled(0xA55AA55Au, 0xA55Au));
+  return {a.CelCcb == b.CelCcb, a.CelPlut == b.CelPlut};
+}
+
+}  // namespace
+
+CarriedCelState CarriedStateBefore(const std::vector<std::string>& paths, size_t start,
+                                   const CarriedCelState& initial) {
+  start = std::min(start, paths.size());
+  std::optional<size_t> controlBlockAt;
+  std::optional<size_t> paletteAt;
+  for (size_t i = start; i-- > 0 && !(controlBlockAt && paletteAt);) {
+    const FileEffect e = EffectOf(paths[i]);
+    if (e.replacesControlBlock && !controlBlockAt) controlBlockAt = i;
+    if (e.replacesPalette && !paletteAt) paletteAt = i;
+  }
+  // Before the earlier of the two files nothing can reach `start`; without both, replay it all.
+  const size_t from = (controlBlockAt && paletteAt) ? std::min(*controlBlockAt, *paletteAt) : 0;
+  still::CelState cel;
+  initial.ApplyTo(cel);
+  for (size_t i = from; i < start; ++i) {
+    still::PictureBuffer picture;
+    still::FreePicture(picture, cel);
+    still::LoadCelFile(picture, cel, paths[i]);
+  }
+  return CarriedCelState::From(cel);
+}
+
+}  // namespace qm::viewer

@@ -1,0 +1,156 @@
+#include "viewer/convert_directory.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "viewer/carried_state.h"
+#include "viewer/directory_list.h"
+#include "viewer/display_file.h"
+
+namespace qm::viewer {
+namespace {
+
+struct EntryResult {
+  ConvertOutcome outcome = ConvertOutcome::NotShown;
+  std::string line;  // empty when the entry gets none
+};
+
+EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
+                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+  const std::string path = JoinPath(directory, entry);
+  if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return {};
+  if (image1.Empty()) {
+    return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError))};
+  }
+  const WriteResult w = WritePicture(image1, SaveName(path, format), format);
+  if (!w) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error)};
+  return {ConvertOutcome::Saved, SavedLine(entry, format)};
+}
+
+void Record(ConvertSummary& summary, const EntryResult& r, size_t total,
+            const ConvertOptions& options) {
+  summary.outcomes.push_back(r.outcome);
+  if (r.outcome == ConvertOutcome::Saved) ++summary.saved;
+  if (r.outcome == ConvertOutcome::Empty) ++summary.empty;
+  if (r.outcome == ConvertOutcome::WriteFailed) ++summary.failed;
+  if (!r.line.empty()) {
+    summary.lines.push_back(r.line);
+    if (options.log) options.log(r.line);
+  }
+  if (options.progress) options.progress(summary.outcomes.size(), total);
+}
+
+// One run of consecutive entries with its own viewer state and bitmaps.
+struct Worker {
+  size_t begin = 0, end = 0;
+  ViewerState own;
+  ScreenBitmap image1, frameBitmap;
+  bool showedAny = false;
+};
+
+// Results of all workers, handed to the calling thread in list order.
+struct Board {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::optional<EntryResult>> results;
+};
+
+void RunWorker(Worker& w, ViewerState& state, const std::string& directory,
+               const std::vector<std::string>& entries, const std::vector<std::string>& paths,
+               const CarriedCelState& initial, PictureFormat format, Board& board) {
+  if (w.begin > 0) CarriedStateBefore(paths, w.begin, initial).ApplyTo(state.cel);
+  for (size_t i = w.begin; i < w.end; ++i) {
+    EntryResult r = ConvertOne(state, directory, entries[i], format, w.image1, w.frameBitmap);
+    if (r.outcome != ConvertOutcome::NotShown) w.showedAny = true;
+    std::lock_guard lock(board.mutex);
+    board.results[i] = std::move(r);
+    board.changed.notify_one();
+  }
+}
+
+ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
+                               const std::vector<std::string>& entries,
+                               const ConvertOptions& options, size_t jobs, ScreenBitmap& image1,
+                               ScreenBitmap& frameBitmap) {
+  const size_t n = entries.size();
+  std::vector<std::string> paths;
+  paths.reserve(n);
+  for (const auto& e : entries) paths.push_back(JoinPath(directory, e));
+  const CarriedCelState initial = CarriedCelState::From(v.cel);
+
+  std::vector<Worker> workers(jobs);
+  for (size_t k = 0; k < jobs; ++k) {
+    workers[k].begin = n * k / jobs;
+    workers[k].end = n * (k + 1) / jobs;
+  }
+  Board board;
+  board.results.resize(n);
+  std::vector<std::jthread> threads;
+  for (size_t k = 0; k < jobs; ++k) {
+    // The first run goes on in the caller's own viewer, whose state it starts from.
+    ViewerState& state = k == 0 ? v : workers[k].own;
+    threads.emplace_back([&, k, &state = state] {
+      RunWorker(workers[k], state, directory, entries, paths, initial, options.format, board);
+    });
+  }
+
+  ConvertSummary summary;
+  summary.outcomes.reserve(n);
+  for (size_t next = 0; next < n; ++next) {
+    EntryResult r;
+    {
+      std::unique_lock lock(board.mutex);
+      board.changed.wait(lock, [&] { return board.results[next].has_value(); });
+      r = std::move(*board.results[next]);
+    }
+    Record(summary, r, n, options);
+  }
+  threads.clear();  // joins
+
+  // Leave what a single run would: the last entry's viewer state, the last picture shown.
+  Worker& last = workers.back();
+  if (jobs > 1) {
+    v.picture = std::move(last.own.picture);
+    v.cel = std::move(last.own.cel);
+    v.stream = std::move(last.own.stream);
+  }
+  for (size_t k = jobs; k-- > 0;) {
+    if (workers[k].showedAny) {
+      image1 = std::move(workers[k].image1);
+      frameBitmap = std::move(workers[k].frameBitmap);
+      break;
+    }
+  }
+  return summary;
+}
+
+}  // namespace
+
+std::string SavedLine(const std::string& entry, PictureFormat format) {
+  return entry + (format == PictureFormat::Png ? " - Cel saved as PNG." : " - Cel saved as BMP.");
+}
+
+std::string NotSavedLine(const std::string& entry, const std::string& why) {
+  return entry + " - not saved: " + why + ".";
+}
+
+ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
+                                const std::vector<std::string>& entries,
+                                const ConvertOptions& options, ScreenBitmap& image1,
+                                ScreenBitmap& frameBitmap) {
+  const size_t jobs = std::clamp<size_t>(static_cast<size_t>(std::max(options.jobs, 1)), 1,
+                                         std::max<size_t>(entries.size(), 1));
+  if (jobs > 1) return ConvertParallel(v, directory, entries, options, jobs, image1, frameBitmap);
+  ConvertSummary summary;
+  summary.outcomes.reserve(entries.size());
+  for (const auto& entry : entries) {
+    Record(summary, ConvertOne(v, directory, entry, options.format, image1, frameBitmap),
+           entries.size(), options);
+  }
+  return summary;
+}
+
+}  // namespace qm::viewer

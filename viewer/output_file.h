@@ -1,0 +1,47 @@
+#pragma once
+// Writing a file so that a failure never leaves something that looks complete: the bytes go to a
+// temporary file beside the target, which is renamed over the target only once every byte is
+// written and the file closed without error.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qm::viewer {
+
+struct WriteResult {
+  bool ok = false;
+  std::string error;  // empty when ok; otherwise a sentence naming the file and the cause
+
+  explicit operator bool() const { return ok; }
+};
+
+class OutputFile {
+ public:
+  explicit OutputFile(std::string target);
+  ~OutputFile();  // removes the temporary file unless Commit succeeded
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // False when the temporary file could not be made; Error() says why.
+  bool Open();
+  bool Write(std::span<const uint8_t> bytes);
+  // Closes the temporary file and renames it over the target.
+  WriteResult Commit();
+  const std::string& Error() const { return error_; }
+  int NativeHandle() const { return fd_; }
+  // Records a failure found by a writer that used the handle directly.
+  void Fail(const std::string& why);
+
+ private:
+  void Discard();
+  std::string target_;
+  std::string temp_;
+  std::string error_;
+  int fd_ = -1;
+};
+
+// The whole buffer as the target's content, through OutputFile.
+WriteResult WriteWholeFile(const std::string& target, std::span<const uint8_t> bytes);
+
+}  // namespace qm::viewer

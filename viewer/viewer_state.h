@@ -1,0 +1,23 @@
+#pragma once
+// Everything one window or one command holds: the decoded picture, the cel state that carries
+// from file to file (a cel without a palette uses the last palette read), the open stream with
+// its playback values, and the archive probed last. Two viewers never share anything.
+
+#include "archive/big_archive.h"
+#include "still/cel_state.h"
+#include "still/picture_buffer.h"
+#include "stream/stream_state.h"
+
+namespace qm::viewer {
+
+struct ViewerState {
+  still::PictureBuffer picture;
+  still::CelState cel;
+  stream::StreamState stream;
+  archive::hackstr BigArchive;
+
+  // A fresh viewer's stream values are those after a reset (the frame count's start value).
+  ViewerState();
+};
+
+}  // namespace qm::viewer
