@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/big_archive.h"
+#include "tests/archive/temp_dir.h"
+#include "tools/archive/big_builder.h"
+
+namespace qm::archive {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileBytes;
+using testing::TempDir;
+
+std::vector<uint8_t> Member(size_t n, uint8_t seed) {
+  std::vector<uint8_t> m(n);
+  for (size_t i = 0; i < n; ++i) m[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 9));
+  return m;
+}
+
+class BigExtract : public ::testing::Test {
+ protected:
+  // Writes the archive as dir/name, probes it and returns its path.
+  std::string Make(const std::vector<std::vector<uint8_t>>& members,
+                   const std::string& name = "INTRO.BIG") {
+    const std::string path = dir_ / name;
+    bytes_ = biggen::MakeBigArchive(members);
+    EXPECT_TRUE(biggen::WriteBytes(path, bytes_));
+    ResetBigArchive(big_);
+    EXPECT_EQ(OpenBigArchive(big_, path), kBigRead);
+    return path;
+  }
+  std::string Out(const std::string& file) const { return dir_ / ("ext_INTRO.BIG/" + file); }
+
+  TempDir dir_;
+  hackstr big_;
+  std::vector<uint8_t> bytes_;
+};
+
+TEST_F(BigExtract, EveryEntryIsCopiedWholeWhateverItsLength) {
+  // Lengths around the 2048-byte copy piece: empty, whole pieces, and remainders.
+  const std::vector<std::vector<uint8_t>> members = {
+      Member(0, 1),    Member(2048, 2), Member(4096, 3), Member(5000, 4),
+      Member(1, 5),    Member(2047, 6), Member(2049, 7),
+  };
+  const std::string path = Make(members);
+  std::vector<int32_t> seen;
+  ExtractOptions options;
+  options.progress = [&](int32_t i, int32_t count) {
+    EXPECT_EQ(count, 8);
+    seen.push_back(i);
+  };
+  const ExtractResult r = ExtractBigArchive(big_, path, options);
+  EXPECT_TRUE(r.Ok()) << (r.failures.empty() ? r.reason : r.failures[0].reason);
+  EXPECT_EQ(r.written, 8);
+  EXPECT_EQ(r.directory, dir_ / "ext_INTRO.BIG");
+  EXPECT_EQ(seen.size(), 8u);
+
+  const std::vector<uint8_t> index(bytes_.begin(), bytes_.begin() + 16 + 12 * 7);
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.bigh")), index);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const std::string name = Out("INTRO.BIG.big" + std::to_string(i));
+    ASSERT_TRUE(fs::is_regular_file(name)) << name;
+    EXPECT_EQ(FileBytes(name), members[i]) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.directory), fs::directory_iterator()), 8);
+}
+
+TEST_F(BigExtract, ExtractingAgainReplacesFiles) {
+  const std::string path = Make({Member(10, 1), Member(3000, 2)});
+  ASSERT_TRUE(fs::create_directory(dir_ / "ext_INTRO.BIG"));
+  ASSERT_TRUE(biggen::WriteBytes(Out("INTRO.BIG.big0"), Member(9000, 9)));
+  EXPECT_TRUE(ExtractBigArchive(big_, path).Ok());
+  EXPECT_TRUE(ExtractBigArchive(big_, path).Ok());
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big0")), Member(10, 1));
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big1")), Member(3000, 2));
+}
+
+TEST_F(BigExtract, NothingHappensWithoutALoadedArchive) {
+  const std::string path = Make({Member(10, 1)});
+  hackstr notReady = big_;
+  ResetBigArchive(notReady);
+  EXPECT_EQ(ExtractBigArchive(notReady, path).status, ExtractStatus::NotReady);
+  // As after a re-read list: the state still holds the archive but the path is empty.
+  EXPECT_EQ(ExtractBigArchive(big_, "").status, ExtractStatus::CannotOpenArchive);
+  EXPECT_FALSE(fs::exists(dir_ / "ext_INTRO.BIG"));
+}
+
+TEST(BigExtractDirectoryName, BesideTheArchive) {
+  EXPECT_EQ(BigExtractDirectory("/data/INTRO.BIG"), "/data/ext_INTRO.BIG");
+  EXPECT_EQ(BigExtractDirectory("/INTRO.BIG"), "//ext_INTRO.BIG");  // root: two separators
+  EXPECT_EQ(BigExtractDirectory("INTRO.BIG"), "./ext_INTRO.BIG");   // never the root
+}
+
+TEST_F(BigExtract, BareNameExtractsIntoTheWorkingDirectory) {
+  Make({Member(100, 1)});
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_.Path());
+  ResetBigArchive(big_);
+  ASSERT_EQ(OpenBigArchive(big_, "INTRO.BIG"), kBigRead);
+  const ExtractResult r = ExtractBigArchive(big_, "INTRO.BIG");
+  fs::current_path(before);
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big0")), Member(100, 1));
+}
+
+TEST_F(BigExtract, ArchiveShortenedAfterProbeReportsAndLeavesNoPartialFiles) {
+  const std::string path = Make({Member(3000, 1), Member(5000, 2), Member(100, 3), Member(0, 4)});
+  const uint64_t member1End = 16 + 12 * 4 + 3000 + 5000;
+  fs::resize_file(path, member1End - 1000);  // cuts member 1, drops member 2
+  const ExtractResult r = ExtractBigArchive(big_, path);
+  EXPECT_EQ(r.status, ExtractStatus::Incomplete);
+  EXPECT_EQ(r.written, 3);  // index block, member 0 and the empty member 3
+  ASSERT_EQ(r.failures.size(), 2u);
+  EXPECT_EQ(r.failures[0].name, "INTRO.BIG.big1");
+  EXPECT_NE(r.failures[0].reason.find("4000 of 5000"), std::string::npos) << r.failures[0].reason;
+  EXPECT_EQ(r.failures[1].name, "INTRO.BIG.big2");
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big0")), Member(3000, 1));
+  EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big1")));
+  EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big2")));
+  EXPECT_TRUE(fs::exists(Out("INTRO.BIG.big3")));
+}
+
+TEST_F(BigExtract, OccupiedPathsAreReportedAndTheRestIsWritten) {
+  const std::string path = Make({Member(10, 1), Member(20, 2)});
+  ASSERT_TRUE(fs::create_directories(Out("INTRO.BIG.big0")));  // a directory where a file goes
+  const ExtractResult r = ExtractBigArchive(big_, path);
+  EXPECT_EQ(r.status, ExtractStatus::Incomplete);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_EQ(r.failures[0].index, 1);
+  EXPECT_NE(r.failures[0].reason.find("cannot create"), std::string::npos);
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big1")), Member(20, 2));
+}
+
+TEST_F(BigExtract, AFileInPlaceOfTheDirectoryFailsEveryEntry) {
+  const std::string path = Make({Member(10, 1)});
+  ASSERT_TRUE(biggen::WriteBytes(dir_ / "ext_INTRO.BIG", Member(3, 3)));
+  const ExtractResult r = ExtractBigArchive(big_, path);
+  EXPECT_EQ(r.status, ExtractStatus::Incomplete);
+  EXPECT_EQ(r.written, 0);
+  ASSERT_EQ(r.failures.size(), 2u);
+  EXPECT_NE(r.failures[1].reason.find("in the way"), std::string::npos) << r.failures[1].reason;
+  EXPECT_EQ(FileBytes(dir_ / "ext_INTRO.BIG"), Member(3, 3));
+}
+
+TEST_F(BigExtract, LinksPlantedInTheWayAreNotFollowed) {
+  const std::string path = Make({Member(10, 1)});
+  const std::string victim = dir_ / "victim";
+  ASSERT_TRUE(biggen::WriteBytes(victim, Member(5, 5)));
+  fs::create_directory(dir_ / "elsewhere");
+
+  // A link in place of an entry's file.
+  fs::create_directory(dir_ / "ext_INTRO.BIG");
+  fs::create_symlink(victim, Out("INTRO.BIG.big0"));
+  ExtractResult r = ExtractBigArchive(big_, path);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_EQ(r.failures[0].name, "INTRO.BIG.big0");
+  EXPECT_EQ(FileBytes(victim), Member(5, 5));
+
+  // A link in place of the ext_ directory.
+  fs::remove_all(dir_ / "ext_INTRO.BIG");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "ext_INTRO.BIG");
+  r = ExtractBigArchive(big_, path);
+  EXPECT_EQ(r.written, 0);
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
+TEST_F(BigExtract, AFailedWriteIsReportedAndTheFileRemoved) {
+  const std::string path = Make({Member(100, 1), Member(9000, 2), Member(200, 3)});
+  // Root too is held to a file size limit: writes past 4096 bytes fail with EFBIG.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ExtractResult r = ExtractBigArchive(big_, path);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+
+  EXPECT_EQ(r.status, ExtractStatus::Incomplete);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_EQ(r.failures[0].name, "INTRO.BIG.big1");
+  EXPECT_NE(r.failures[0].reason.find("cannot write"), std::string::npos) << r.failures[0].reason;
+  EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big1")));
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big2")), Member(200, 3));
+}
+
+}  // namespace
+}  // namespace qm::archive

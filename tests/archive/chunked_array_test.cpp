@@ -1,0 +1,86 @@
+#include "archive/chunked_array.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "archive/big_archive.h"
+
+namespace qm::archive {
+namespace {
+
+archdata Entry(uint32_t i) {
+  std::string name = "e";
+  name += std::to_string(i);
+  return archdata{i, i * 2, name};
+}
+
+TEST(ChunkedArray, GrowsOneBlockOfSixtyFourAtATime) {
+  Vorn_CSDinamic_Array<archdata> a;
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(a.Capacity(), 0);
+  EXPECT_EQ(a.BlockCount(), 0);
+  a.Add(Entry(0));
+  EXPECT_EQ(a.Capacity(), 64);
+  EXPECT_EQ(a.BlockCount(), 1);
+  for (uint32_t i = 1; i < 64; ++i) a.Add(Entry(i));
+  EXPECT_EQ(a.BlockCount(), 1);
+  EXPECT_EQ(a.Add(Entry(64)), 0);
+  EXPECT_EQ(a.Capacity(), 128);
+  EXPECT_EQ(a.BlockCount(), 2);
+  EXPECT_EQ(a.Get(64).name, "e64");
+}
+
+TEST(ChunkedArray, ClearKeepsBlocksAndReusesSlots) {
+  Vorn_CSDinamic_Array<archdata> a;
+  for (uint32_t i = 0; i < 70; ++i) a.Add(Entry(i));
+  const archdata* slot0 = &a.Get(0);
+  const archdata* slot65 = &a.Get(65);
+  a.Clear();
+  EXPECT_EQ(a.Count(), 0);
+  for (uint32_t i = 100; i < 110; ++i) a.Add(Entry(i));
+  EXPECT_EQ(a.Count(), 10);
+  EXPECT_EQ(a.Capacity(), 128);
+  EXPECT_EQ(a.BlockCount(), 2);
+  EXPECT_EQ(&a.Get(0), slot0);
+  EXPECT_EQ(a.Get(0).name, "e100");
+  EXPECT_EQ(a.Get(9).offset, 109u);
+  for (uint32_t i = 0; i < 56; ++i) a.Add(Entry(i));
+  EXPECT_EQ(&a.Get(65), slot65);  // the second block was reused, not reallocated
+  EXPECT_EQ(a.BlockCount(), 2);
+}
+
+TEST(ChunkedArray, ElementsNeverMove) {
+  Vorn_CSDinamic_Array<archdata> a;
+  for (uint32_t i = 0; i < 4; ++i) a.Add(Entry(i));
+  archdata& third = a.Get(3);
+  for (uint32_t i = 4; i < 204; ++i) a.Add(Entry(i));
+  EXPECT_EQ(&third, &a.Get(3));
+  EXPECT_EQ(third.name, "e3");
+  EXPECT_EQ(a.BlockCount(), 4);
+
+  // Moving the array (as a viewer state moves) hands the blocks over untouched.
+  Vorn_CSDinamic_Array<archdata> moved = std::move(a);
+  EXPECT_EQ(&third, &moved.Get(3));
+  EXPECT_EQ(moved.Count(), 204);
+
+  // A copy is independent of its source.
+  Vorn_CSDinamic_Array<archdata> copy = moved;
+  copy.Get(3).name = "changed";
+  EXPECT_EQ(moved.Get(3).name, "e3");
+  EXPECT_EQ(copy.Count(), 204);
+}
+
+TEST(ChunkedArray, ArchiveStateStartsEmpty) {
+  hackstr BigArchive;
+  EXPECT_EQ(BigArchive.flags, 0u);
+  EXPECT_EQ(BigArchive.current, 0);
+  EXPECT_EQ(BigArchive.ready, 0);
+  EXPECT_TRUE(BigArchive.archiveName.empty());
+  EXPECT_EQ(BigArchive.entries.Count(), 0);
+  EXPECT_EQ(BigArchive.entries.BlockCount(), 0);
+}
+
+}  // namespace
+}  // namespace qm::archive
