@@ -1,0 +1,73 @@
+// The BIG probe on arbitrary bytes: the index reader must never crash, read out of bounds or
+// keep a partial index, whatever the count, records and claimed file length.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "archive/big_archive.h"
+
+namespace {
+
+struct MemFile {
+  int fd;
+  explicit MemFile(const uint8_t* data, size_t size) : fd(::memfd_create("big", MFD_CLOEXEC)) {
+    size_t done = 0;
+    while (fd >= 0 && done < size) {
+      const ssize_t w = ::write(fd, data + done, size - done);
+      if (w <= 0) break;
+      done += static_cast<size_t>(w);
+    }
+  }
+  ~MemFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
+};
+
+// All or nothing: a read index has the index block and at least one member, a failed one none.
+void CheckEntries(const qm::archive::hackstr& big, int32_t result) {
+  const bool ok = result == qm::archive::kBigRead;
+  if (ok ? big.entries.Count() < 2 : big.entries.Count() != 0) std::abort();
+  for (int32_t i = 0; i < big.entries.Count(); ++i) {
+    const std::string& name = big.entries.Get(i).name;
+    if (name.empty() || name.find('/') != std::string::npos) std::abort();
+  }
+}
+
+void CheckState(const qm::archive::hackstr& big, int32_t result) {
+  if ((result == qm::archive::kBigRead) != (big.ready == 1)) std::abort();
+  CheckEntries(big, result);
+  for (const auto& e : qm::archive::ListBigEntries(big)) {
+    if (e.name.empty() || e.name.find('/') != std::string::npos) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MemFile file(data, size);
+  if (file.fd < 0) return 0;
+
+  qm::archive::hackstr big;
+  qm::archive::ResetBigArchive(big);
+  const int32_t result = qm::archive::OpenBigArchive(big, file.Path());
+  CheckState(big, result);
+  if (result == qm::archive::kBigRead) {
+    const auto& last = big.entries.Get(big.entries.Count() - 1);
+    if (uint64_t{last.offset} + last.length > size) std::abort();
+  }
+
+  // A file that shrank after its length was taken: the reader sees a longer claimed length.
+  qm::platform::FileHandle handle = qm::platform::FileHandle::OpenRead(file.Path());
+  qm::archive::hackstr shrunk;
+  ResetBigArchive(shrunk);
+  shrunk.archiveName = "S.BIG";
+  const int64_t claimed = static_cast<int64_t>(size) + (size > 0 ? data[size - 1] : 0);
+  CheckEntries(shrunk, qm::archive::ReadBigIndex(handle, claimed, shrunk));
+  return 0;
+}
