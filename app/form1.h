@@ -1,0 +1,90 @@
+#pragma once
+// The main window: every control at its place and size, the menu, the 10 ms timer, and the
+// handlers that selecting, saving, converting, extracting and playing run through.
+
+#include <QMainWindow>
+
+#include <functional>
+
+#include "app/unit1.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace qm::app {
+
+class ClientArea;
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
+class ImageBox;
+class LogMemo;
+
+class TForm1 : public QMainWindow {
+ public:
+  explicit TForm1(Unit1& unit);
+  ~TForm1() override;
+
+  // Controls, under the names the handlers use.
+  ClientArea* Client = nullptr;
+  ImageBox* Image1 = nullptr;
+  LogMemo* Memo1 = nullptr;
+  FileListBox* FileListBox1 = nullptr;
+  DirectoryListBox* DirectoryListBox1 = nullptr;
+  DriveComboBox* DriveComboBox1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QMenu* Command1 = nullptr;
+  QAction* ConvertCurrentDir1 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* SaveLog1 = nullptr;
+  QAction* About1 = nullptr;  // "Options": does nothing
+  QAction* Help1 = nullptr;
+  QAction* About2 = nullptr;
+
+  // The path Save Log writes to; empty when the user cancels. A save-file dialog by default.
+  std::function<QString()> ChooseLogPath;
+  // Shows a failure that ended a handler. The standard error box by default.
+  std::function<void(const QString&)> ShowError;
+
+  // Handlers.
+  void DriveComboBox1Change();
+  void DirectoryListBox1Change();
+  void FileListBox1Change();
+  void Save1Click();
+  void ConvertCurrentDir1Click();
+  void SaveLog1Click();
+  void Memo1DblClick();
+  void Help1Click();
+  void About2Click();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Timer1Timer();
+
+  // Runs the reader cascade on `name` and shows the picture: 0 when shown, 1 otherwise.
+  int DisplayFile(const QString& name);
+
+  Unit1& Unit() { return unit_; }
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void ConnectHandlers();
+  void SetImage1Visible(bool visible);
+  void Report(const QString& failure);
+
+  Unit1& unit_;
+};
+
+// File names go to the readers as the bytes the file system holds.
+std::string NativeName(const QString& name);
+
+}  // namespace qm::app

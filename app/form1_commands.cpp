@@ -1,0 +1,104 @@
+// The menu commands, the Extract button and the log. Every message of the window is a line in
+// the log; a write that fails says so there instead of leaving a file that looks complete.
+
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/directory_list_box.h"
+#include "app/file_list_box.h"
+#include "app/form1.h"
+#include "app/form1_texts.h"
+#include "app/image_box.h"
+#include "app/log_file.h"
+#include "app/log_memo.h"
+#include "app/long_run.h"
+#include "archive/big_archive.h"
+#include "viewer/convert_directory.h"
+#include "viewer/display_file.h"
+#include "viewer/picture_writer.h"
+
+namespace qm::app {
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+void TForm1::Save1Click() {
+  const auto& picture = unit_.Viewer.picture;
+  if (Image1->Bitmap().Empty() || picture.PictureWidth <= 0 || picture.PictureHeight <= 0) {
+    Memo1->AddLine(QStringLiteral("Nothing to save: no picture is shown."));
+    return;
+  }
+  const std::string name = NativeName(FileListBox1->FileName()) + ".bmp";
+  const viewer::WriteResult written = viewer::WriteBmp(Image1->Bitmap(), name);
+  Memo1->AddLine(written ? QStringLiteral("Cel saved as BMP.")
+                         : QStringLiteral("Save failed: ") + Text(written.error));
+}
+
+void TForm1::ConvertCurrentDir1Click() {
+  std::vector<std::string> entries;
+  for (int i = 0; i < FileListBox1->Count(); ++i) entries.push_back(NativeName(FileListBox1->Entry(i)));
+  LongRun run(this, Timer1, QStringLiteral("Converting the files of this directory..."),
+              static_cast<int>(entries.size()));
+  viewer::ConvertOptions options;
+  options.progress = [&run](size_t done, size_t total) {
+    run.Step(static_cast<int>(done), static_cast<int>(total));
+  };
+  options.log = [this](const std::string& line) { Memo1->AddLine(QFile::decodeName(line.c_str())); };
+  // The list's own entries, in its order; a file no reader accepts is passed over in silence
+  // and a write that fails is reported in its line while the others go on.
+  viewer::ConvertDirectory(unit_.Viewer, NativeName(FileListBox1->Directory()), entries, options,
+                           Image1->Bitmap(), unit_.FrameBitmap);
+  Image1->Refresh();
+}
+
+void TForm1::SaveLog1Click() {
+  const QString path = ChooseLogPath ? ChooseLogPath() : QString();
+  if (path.isEmpty()) return;
+  const viewer::WriteResult written = WriteLogFile(Memo1->Lines(), NativeName(path));
+  if (!written) Memo1->AddLine(QStringLiteral("Save Log failed: ") + Text(written.error));
+}
+
+void TForm1::Memo1DblClick() { Memo1->ClearLines(); }
+
+void TForm1::Help1Click() { Memo1->AddLines(HelpLines()); }
+
+void TForm1::About2Click() { Memo1->AddLines(AboutLines(unit_.AppTitle)); }
+
+void TForm1::Button4Click() {
+  const QString name = FileListBox1->FileName();
+  if (name.isEmpty()) {
+    Memo1->AddLine(QStringLiteral("Nothing to extract: no file is selected."));
+  } else {
+    LongRun run(this, Timer1, QStringLiteral("Extracting ") + name, 0);
+    archive::ExtractOptions options;
+    options.progress = [&run](int32_t index, int32_t count) { run.Step(index, count); };
+    const archive::ExtractResult result =
+        archive::ExtractBigArchive(unit_.Viewer.BigArchive, NativeName(name), options);
+    switch (result.status) {
+      case archive::ExtractStatus::Done:
+        break;
+      case archive::ExtractStatus::NotReady:
+        Memo1->AddLine(QStringLiteral("Nothing to extract: the file is not a BIG archive."));
+        break;
+      case archive::ExtractStatus::CannotOpenArchive:
+        Memo1->AddLine(QStringLiteral("Extract failed: ") + Text(result.reason));
+        break;
+      case archive::ExtractStatus::Incomplete:
+        Memo1->AddLine(QStringLiteral("Extract failed for %1 of the archive's files:")
+                           .arg(result.failures.size()));
+        if (!result.reason.empty()) Memo1->AddLine(QStringLiteral("    ") + Text(result.reason));
+        for (const archive::EntryFailure& failure : result.failures) {
+          Memo1->AddLine(QStringLiteral("    ") + Text(failure.name) + QStringLiteral(": ") +
+                         Text(failure.reason));
+        }
+        break;
+    }
+  }
+  // The new directory appears in the tree; the re-read lists select nothing.
+  DirectoryListBox1->Update();
+}
+
+}  // namespace qm::app

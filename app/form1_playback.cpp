@@ -1,0 +1,65 @@
+// Stepping and playing a stream. The timer counts each frame's own duration in ticks and draws
+// frames straight onto the client area at the picture area's place while the area is hidden.
+
+#include <QPoint>
+
+#include "app/client_area.h"
+#include "app/form1.h"
+#include "app/image_box.h"
+#include "stream/stream_reader.h"
+#include "viewer/picture_copy.h"
+
+namespace qm::app {
+namespace {
+
+// Counters that come from file data may sit at the ends of their range; they wrap as the
+// 32-bit registers they model do, instead of overflowing.
+int32_t Wrapped(int32_t value, int32_t delta) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
+}
+
+}  // namespace
+
+void TForm1::Button1Click() {
+  auto& v = unit_.Viewer;
+  if (stream::NextStreamFrame(v.stream, v.picture) != 0) return;
+  // After a re-read emptied the picture area the copy gives the bitmap the frame's size again,
+  // so the step shows the frame instead of failing.
+  viewer::CopyStreamFrame(v.picture, Image1->Bitmap());
+  Image1->Refresh(true);
+}
+
+void TForm1::Button2Click() { unit_.Viewer.stream.StreamPlaying = 1; }
+
+void TForm1::Button3Click() { unit_.Viewer.stream.StreamPlaying = 0; }
+
+void TForm1::Timer1Timer() {
+  auto& v = unit_.Viewer;
+  auto& s = v.stream;
+  if (s.StreamPlaying == 0 || s.StreamOpen == 0) {
+    SetImage1Visible(true);
+    return;
+  }
+  SetImage1Visible(false);
+  s.FrameTicks = Wrapped(s.FrameTicks, -1);
+  if (s.FrameTicks > 0) return;
+  if (s.StreamFrameIndex == s.StreamFrameCount) {
+    s.StreamPlaying = 0;
+    s.StreamFrameIndex = 0;
+    return;
+  }
+  s.StreamFrameIndex = Wrapped(s.StreamFrameIndex, 1);
+  // A frame that fails still counts; whatever the buffer holds is drawn.
+  stream::NextStreamFrame(s, v.picture);
+  viewer::CopyStreamFrame(v.picture, unit_.FrameBitmap);
+  Client->DrawFrame(unit_.FrameBitmap, QPoint(8, 8));
+}
+
+void TForm1::SetImage1Visible(bool visible) {
+  if (Image1->isVisibleTo(Client) == visible) return;
+  Image1->setVisible(visible);
+  // The picture area coming back covers what playback drew there.
+  if (visible) Client->WipeFrame();
+}
+
+}  // namespace qm::app

@@ -1,0 +1,30 @@
+// Selecting a file: the caption, the archive probe that decides Extract, and the reader cascade.
+
+#include <QPushButton>
+
+#include "app/file_list_box.h"
+#include "app/form1.h"
+#include "app/image_box.h"
+#include "viewer/display_file.h"
+
+namespace qm::app {
+
+void TForm1::FileListBox1Change() {
+  const QString name = FileListBox1->FileName();
+  setWindowTitle(unit_.AppTitle + name);
+  viewer::ClearBitmap(Image1->Bitmap());
+  Image1->Refresh();
+  // A re-read list selects nothing: the picture, the stream and the archive stay as they are.
+  if (name.isEmpty()) return;
+  Button4->setEnabled(viewer::ProbeArchive(unit_.Viewer, NativeName(name)));
+  DisplayFile(name);
+}
+
+int TForm1::DisplayFile(const QString& name) {
+  const int r = viewer::DisplayFile(unit_.Viewer, NativeName(name), Image1->Bitmap(),
+                                    unit_.FrameBitmap);
+  if (r == viewer::kDisplayShown) Image1->Refresh();
+  return r;
+}
+
+}  // namespace qm::app
