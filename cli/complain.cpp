@@ -1,0 +1,15 @@
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace qm::cli {
+
+void Complain(const std::string& message) { std::cerr << "quillmoor-cli: " << message << '\n'; }
+
+int UsageError(const std::string& message) {
+  std::cerr << "quillmoor-cli: " << message << "\n"
+            << "usage: quillmoor-cli COMMAND [OPTIONS] ARGS... (see --help)\n";
+  return kExitFailure;
+}
+
+}  // namespace qm::cli

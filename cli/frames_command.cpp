@@ -1,0 +1,89 @@
+// frames: open a stream, step it, and write each frame as playback copies it.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "cli/reader_reasons.h"
+#include "stream/stream_reader.h"
+#include "viewer/directory_list.h"
+#include "viewer/picture_copy.h"
+#include "viewer/picture_writer.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::cli {
+namespace {
+
+std::string FrameName(const std::string& dir, long index, viewer::PictureFormat format) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%04ld", index);
+  return viewer::JoinPath(dir, name) + viewer::FormatExtension(format);
+}
+
+// Writes the current frame; false (after saying why) when it could not be written.
+bool WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
+                const std::optional<viewer::PictureFormat>& format, viewer::ScreenBitmap& frame) {
+  if (!format) return true;
+  viewer::CopyStreamFrame(v.picture, frame);
+  if (frame.Empty()) {
+    Complain("frame " + std::to_string(index) + " is empty; no file written");
+    return true;
+  }
+  const viewer::WriteResult w = viewer::WritePicture(frame, FrameName(dir, index, *format), *format);
+  if (!w) Complain(w.error);
+  return w.ok;
+}
+
+bool MakeDirectory(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  Complain("cannot create directory " + dir + ": " + std::strerror(errno));
+  return false;
+}
+
+}  // namespace
+
+int RunFrames(const Words& words) {
+  const ParsedArgs args = ParseArgs(words, {"-n", "-o", "--format"});
+  if (!args.error.empty()) return UsageError(args.error);
+  if (args.operands.size() != 1) return UsageError("frames needs exactly one STREAM");
+  std::optional<viewer::PictureFormat> format = viewer::PictureFormat::Bmp;
+  if (auto it = args.options.find("--format"); it != args.options.end()) {
+    format = viewer::ParsePictureFormat(it->second);
+    if (!format && it->second != "none") return UsageError("--format must be bmp, png or none");
+  }
+  std::optional<long> steps;
+  if (auto it = args.options.find("-n"); it != args.options.end()) {
+    steps = ParseCount(it->second, 0, 1000000);
+    if (!steps) return UsageError("-n needs a number from 0 to 1000000");
+  }
+  const auto outOption = args.options.find("-o");
+  const std::string dir = outOption != args.options.end() ? outOption->second : std::string(".");
+  const std::string& path = args.operands[0];
+
+  viewer::ViewerState v;
+  const int32_t opened = stream::OpenStream(v.stream, v.picture, path);
+  std::cout << "0 " << opened << '\n';
+  if (opened != stream::kOpenOk) {
+    Complain(path + ": not a stream: " + WithCode(StreamReason(opened), opened));
+    return opened == stream::kOpenCannotOpen ? kExitFailure : kExitWrongInput;
+  }
+  if (format && !MakeDirectory(dir)) return kExitFailure;
+  viewer::ScreenBitmap frame;
+  if (!WriteFrame(v, dir, 0, format, frame)) return kExitFailure;
+  const long count = steps ? *steps : std::max<long>(v.stream.StreamFrameCount, 0);
+  for (long i = 1; i <= count; ++i) {
+    const int32_t r = stream::NextStreamFrame(v.stream, v.picture);
+    std::cout << i << ' ' << r << '\n';
+    if (!WriteFrame(v, dir, i, format, frame)) return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace qm::cli
