@@ -113,7 +113,8 @@ int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
   uint64_t pos = s.StreamChunkPos;
   ChunkHeader h;
   bool found = false;
-  if (ReadChunkHeader(s.StreamHandle, fileSize, pos, h)) {
+  // A current chunk of size 0 would be found again in place; wrapping keeps playback moving.
+  if (ReadChunkHeader(s.StreamHandle, fileSize, pos, h) && h.Size != 0) {
     pos += h.Size;
     found = FindFilmChunk(s.StreamHandle, fileSize, pos);
   }
