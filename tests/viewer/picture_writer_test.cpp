@@ -1,0 +1,98 @@
+// BMP bytes, the PNG round trip, and what happens when there is nothing or nowhere to write.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+
+#include "viewer/picture_writer.h"
+#include "viewer_fixtures.h"
+
+namespace qm::viewer {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+
+ScreenBitmap ThreeByTwo() {
+  ScreenBitmap b;
+  ResizeBitmap(b, 3, 2);
+  b.Words = {0x00112233u, 0xFF445566u, 0x00778899u,   // top row
+             0x01AABBCCu, 0x00DDEEFFu, 0x80010203u};  // bottom row
+  return b;
+}
+
+TEST(WriteBmp, HeadersThenRowsBottomUpBlueGreenRedFourthByte) {
+  TempDir dir;
+  const std::string path = dir.File("p.bmp");
+  ASSERT_TRUE(WriteBmp(ThreeByTwo(), path));
+  const Bytes expected = {
+      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,           // file header: size 54 + 24
+      40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0,         // width 3, height 2 (bottom-up)
+      0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,          // uncompressed, 24 pixel bytes
+      0, 0, 0, 0, 0, 0, 0, 0,                                   // no colour table
+      0xCC, 0xBB, 0xAA, 0x01, 0xFF, 0xEE, 0xDD, 0x00, 0x03, 0x02, 0x01, 0x80,  // bottom row
+      0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0xFF, 0x99, 0x88, 0x77, 0x00,  // top row
+  };
+  EXPECT_EQ(testing::ReadAll(path), expected);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"p.bmp"});  // no temporary left behind
+}
+
+TEST(WritePng, RoundTripsColoursAndMakesUnwrittenCelPixelsTransparent) {
+  TempDir dir;
+  const std::string path = dir.File("p.png");
+  ASSERT_TRUE(WritePng(ThreeByTwo(), path));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_EQ(image.width, 3u);
+  ASSERT_EQ(image.height, 2u);
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  const std::vector<uint8_t> expected = {
+      0x11, 0x22, 0x33, 0xFF, 0x44, 0x55, 0x66, 0x00, 0x77, 0x88, 0x99, 0xFF,
+      0xAA, 0xBB, 0xCC, 0xFF, 0xDD, 0xEE, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0xFF,
+  };
+  EXPECT_EQ(rgba, expected);
+}
+
+TEST(WritePicture, EmptyPictureWritesNoFileAndSaysSo) {
+  TempDir dir;
+  for (auto format : {PictureFormat::Bmp, PictureFormat::Png}) {
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{5, 0}, std::pair{0, 5}}) {
+      ScreenBitmap empty;
+      ResizeBitmap(empty, w, h);
+      const WriteResult r = WritePicture(empty, dir.File("e"), format);
+      EXPECT_FALSE(r);
+      EXPECT_EQ(r.error, kEmptyPictureError);
+    }
+  }
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(WritePicture, FailedWriteIsReportedAndLeavesNothingThatLooksComplete) {
+  TempDir dir;
+  for (auto format : {PictureFormat::Bmp, PictureFormat::Png}) {
+    // A folder that does not exist: the temporary file cannot be made.
+    WriteResult r = WritePicture(ThreeByTwo(), dir.File("missing/p"), format);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("missing/p"), std::string::npos) << r.error;
+    // A folder in the target's place: everything is written, the final rename fails.
+    std::filesystem::create_directory(dir.File("taken"));
+    r = WritePicture(ThreeByTwo(), dir.File("taken"), format);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken"});
+  }
+}
+
+TEST(SaveName, AppendsToTheWholeName) {
+  EXPECT_EQ(SaveName("D/TITLE.CEL", PictureFormat::Bmp), "D/TITLE.CEL.bmp");
+  EXPECT_EQ(SaveName("x", PictureFormat::Png), "x.png");
+  EXPECT_EQ(ParsePictureFormat("png"), PictureFormat::Png);
+  EXPECT_FALSE(ParsePictureFormat("BMP"));
+}
+
+}  // namespace
+}  // namespace qm::viewer
