@@ -87,9 +87,12 @@ void TForm1::Button4Click() {
         Memo1->AddLine(QStringLiteral("Extract failed: ") + Text(result.reason));
         break;
       case archive::ExtractStatus::Incomplete:
+        if (!result.reason.empty()) {  // the directory itself failed: every entry with it
+          Memo1->AddLine(QStringLiteral("Extract failed: ") + Text(result.reason));
+          break;
+        }
         Memo1->AddLine(QStringLiteral("Extract failed for %1 of the archive's files:")
                            .arg(result.failures.size()));
-        if (!result.reason.empty()) Memo1->AddLine(QStringLiteral("    ") + Text(result.reason));
         for (const archive::EntryFailure& failure : result.failures) {
           Memo1->AddLine(QStringLiteral("    ") + Text(failure.name) + QStringLiteral(": ") +
                          Text(failure.reason));
