@@ -19,6 +19,8 @@ void DecodeRows(PictureBuffer& picture, RowDecoder&& decodeRow) {
   const auto width = static_cast<size_t>(picture.PictureWidth);
   const auto height = static_cast<size_t>(picture.PictureHeight);
   uint32_t* pixels = picture.PicturePixels.get();
+  // A picture without pixels has nothing to decode, however many empty rows it claims.
+  if (width == 0 || height == 0) return;
   size_t y = 0;
   for (; y < height; ++y) {
     if (!decodeRow(y, pixels + y * width)) {

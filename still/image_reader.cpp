@@ -70,6 +70,8 @@ void ConvertPixels(Bytes file, size_t start, PictureBuffer& picture) {
   const auto height = static_cast<size_t>(picture.PictureHeight);
   uint32_t* pixels = picture.PicturePixels.get();
   const size_t pairBytes = 4 * width;
+  // A picture without pixels has nothing to convert, however many empty rows it claims.
+  if (width == 0 || height == 0) return;
   for (size_t row = 0; row < height; row += 2) {
     const size_t pairStart = start + pairBytes * (row / 2);
     uint32_t* upper = pixels + row * width;

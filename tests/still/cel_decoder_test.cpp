@@ -230,6 +230,8 @@ TEST(CelDecoder, EmptyPictureAndSizeNoReaderAccepts) {
   for (const bool packed : {false, true}) {
     EXPECT_EQ(DecodeBytes({}, 0, 5, 8, packed, true).result, 0);
     EXPECT_EQ(DecodeBytes({}, 5, 0, 8, packed, true).picture.PixelCount, 0u);
+    // No pixels: done at once, not after walking a billion empty rows.
+    EXPECT_EQ(DecodeBytes({}, 0, 0x50444154, 8, packed, true).result, 0);
   }
   EXPECT_EQ(DecodeBytes({}, -1, 5, 8, false, true).result, kCelNoPicture);
 }

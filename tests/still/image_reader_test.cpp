@@ -143,6 +143,7 @@ TEST(ImageReader, ResultCodesAndTheSizeLeftBehind) {
       {"320x240 banner of 153,684 bytes", banner(320, 240, 153'684), 0, 320, 240},
       {"banner under 84 bytes", banner(0, 5, 83), 4, 0, 5},
       {"banner of width 0", banner(0, 5, 84), 0, 0, 5},
+      {"IMAG of width 0 and a huge height", imag(0, 0x7FFFFFFF, 0), 0, 0, 0x7FFFFFFF},
       // Odd height: the last pair's first halves may not reach past the slack.
       {"odd height reading past the slack", imag(40, 3, 2 * 120 - 8 + 0), 4, 40, 3},
       {"odd height within the slack", imag(20, 3, 2 * 60 - 8), 0, 20, 3},
