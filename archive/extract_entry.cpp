@@ -12,7 +12,8 @@
 namespace qm::archive {
 namespace {
 
-// Entries are copied in pieces of this size through one fixed buffer.
+// Where the kernel cannot copy between the two files, entries are copied in pieces of this size
+// through one fixed buffer.
 constexpr size_t kCopyPiece = 2048;
 
 // 0 when every byte went out, else the errno.
@@ -30,11 +31,45 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 std::string SystemReason(int err) { return std::strerror(err); }
 
-// Copies the entry's bytes from the archive's current position; nothing on success.
+std::string ShortArchive(const archdata& entry, uint64_t remaining) {
+  const uint64_t copied = uint64_t{entry.length} - remaining;
+  return "the archive ends after " + std::to_string(uint64_t{entry.offset} + copied) +
+         " bytes, " + std::to_string(remaining) + " bytes before the end of this entry (" +
+         std::to_string(copied) + " of " + std::to_string(entry.length) +
+         " bytes copied); was the archive changed since it was opened?";
+}
+
+// Lets the kernel copy as much of the entry as it will, from the entry's offset, without the
+// bytes passing through user space. remaining drops by what was copied. Nothing when the
+// entry is done or the kernel cannot copy between these files (the caller goes on by hand).
+std::optional<std::string> CopyInKernel(int in, const archdata& entry, int out,
+                                        const std::string& outPath, uint64_t& remaining,
+                                        bool& unsupported) {
+  loff_t at = static_cast<loff_t>(entry.offset);
+  while (remaining > 0) {
+    const ssize_t n = ::copy_file_range(in, &at, out, nullptr, remaining, 0);
+    if (n > 0) {
+      remaining -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) return ShortArchive(entry, remaining);
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == EBADF || errno == ETXTBSY || errno == EPERM) {
+      unsupported = true;
+      return std::nullopt;
+    }
+    // The kernel does not tell whether the read or the write side failed.
+    return "cannot copy the archive's bytes into " + outPath + ": " + SystemReason(errno);
+  }
+  return std::nullopt;
+}
+
+// Copies the rest of the entry through one fixed buffer, a piece at a time, from the archive's
+// current position.
 std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archdata& entry,
-                                      int out, const std::string& outPath) {
+                                      int out, const std::string& outPath, uint64_t& remaining) {
   std::array<uint8_t, kCopyPiece> buffer{};
-  uint64_t remaining = entry.length;
   while (remaining > 0) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(remaining, kCopyPiece));
     const int64_t got = archive.Read(std::span<uint8_t>(buffer.data(), n));
@@ -42,15 +77,24 @@ std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archd
     if (int err = WriteAll(out, std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got))))
       return "cannot write " + outPath + ": " + SystemReason(err);
     remaining -= static_cast<uint64_t>(got);
-    if (static_cast<size_t>(got) < n) {
-      const uint64_t copied = uint64_t{entry.length} - remaining;
-      return "the archive ends after " + std::to_string(uint64_t{entry.offset} + copied) +
-             " bytes, " + std::to_string(remaining) + " bytes before the end of this entry (" +
-             std::to_string(copied) + " of " + std::to_string(entry.length) +
-             " bytes copied); was the archive changed since it was opened?";
-    }
+    if (static_cast<size_t>(got) < n) return ShortArchive(entry, remaining);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> CopyEntry(platform::FileHandle& archive, const archdata& entry,
+                                     int out, const std::string& outPath) {
+  uint64_t remaining = entry.length;
+  bool unsupported = false;
+  if (auto failure = CopyInKernel(archive.NativeHandle(), entry, out, outPath, remaining,
+                                  unsupported))
+    return failure;
+  if (!unsupported) return std::nullopt;
+  const uint64_t resumeAt = uint64_t{entry.offset} + (entry.length - remaining);
+  if (archive.Seek(static_cast<int64_t>(resumeAt), platform::SeekOrigin::Start) < 0)
+    return "cannot seek to byte " + std::to_string(resumeAt) + " of the archive: " +
+           SystemReason(errno);
+  return CopyPieces(archive, entry, out, outPath, remaining);
 }
 
 }  // namespace
@@ -67,7 +111,7 @@ std::optional<std::string> ExtractBigEntry(platform::FileHandle& archive, const 
   UniqueFd out = dir.CreateFile(entry.name);
   if (!out.IsOpen()) return "cannot create " + outPath + ": " + SystemReason(errno);
 
-  std::optional<std::string> failure = CopyPieces(archive, entry, out.Get(), outPath);
+  std::optional<std::string> failure = CopyEntry(archive, entry, out.Get(), outPath);
   if (const int err = out.Close(); err != 0 && !failure)
     failure = "cannot write " + outPath + ": " + SystemReason(err);
   // A partial file must not pass for the entry.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,13 +47,30 @@ class BigExtract : public ::testing::Test {
   std::vector<uint8_t> bytes_;
 };
 
+// Lengths around the 2048-byte copy piece: empty, whole pieces, and remainders.
+std::vector<std::vector<uint8_t>> MixedMembers() {
+  return {Member(0, 1), Member(2048, 2), Member(4096, 3), Member(5000, 4),
+          Member(1, 5), Member(2047, 6), Member(2049, 7)};
+}
+
+void ExpectAllExtracted(const ExtractResult& r, const std::vector<uint8_t>& archive,
+                        const std::vector<std::vector<uint8_t>>& members) {
+  EXPECT_TRUE(r.Ok()) << (r.failures.empty() ? r.reason : r.failures[0].reason);
+  EXPECT_EQ(r.written, static_cast<int32_t>(members.size() + 1));
+  const std::vector<uint8_t> index(archive.begin(),
+                                   archive.begin() + 16 + 12 * static_cast<long>(members.size()));
+  EXPECT_EQ(FileBytes(r.directory + "/INTRO.BIG.bigh"), index);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const std::string name = r.directory + "/INTRO.BIG.big" + std::to_string(i);
+    ASSERT_TRUE(fs::is_regular_file(name)) << name;
+    EXPECT_EQ(FileBytes(name), members[i]) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.directory), fs::directory_iterator()),
+            static_cast<long>(members.size() + 1));
+}
+
 TEST_F(BigExtract, EveryEntryIsCopiedWholeWhateverItsLength) {
-  // Lengths around the 2048-byte copy piece: empty, whole pieces, and remainders.
-  const std::vector<std::vector<uint8_t>> members = {
-      Member(0, 1),    Member(2048, 2), Member(4096, 3), Member(5000, 4),
-      Member(1, 5),    Member(2047, 6), Member(2049, 7),
-  };
-  const std::string path = Make(members);
+  const std::string path = Make(MixedMembers());
   std::vector<int32_t> seen;
   ExtractOptions options;
   options.progress = [&](int32_t i, int32_t count) {
@@ -58,19 +78,27 @@ TEST_F(BigExtract, EveryEntryIsCopiedWholeWhateverItsLength) {
     seen.push_back(i);
   };
   const ExtractResult r = ExtractBigArchive(big_, path, options);
-  EXPECT_TRUE(r.Ok()) << (r.failures.empty() ? r.reason : r.failures[0].reason);
-  EXPECT_EQ(r.written, 8);
   EXPECT_EQ(r.directory, dir_ / "ext_INTRO.BIG");
-  EXPECT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  ExpectAllExtracted(r, bytes_, MixedMembers());
+}
 
-  const std::vector<uint8_t> index(bytes_.begin(), bytes_.begin() + 16 + 12 * 7);
-  EXPECT_EQ(FileBytes(Out("INTRO.BIG.bigh")), index);
-  for (size_t i = 0; i < members.size(); ++i) {
-    const std::string name = Out("INTRO.BIG.big" + std::to_string(i));
-    ASSERT_TRUE(fs::is_regular_file(name)) << name;
-    EXPECT_EQ(FileBytes(name), members[i]) << name;
-  }
-  EXPECT_EQ(std::distance(fs::directory_iterator(r.directory), fs::directory_iterator()), 8);
+// Between file systems the kernel will not copy, and the pieces go through our buffer instead.
+TEST_F(BigExtract, CopiesAcrossFileSystemsToo) {
+  struct stat shm {}, tmp {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(dir_.Path().c_str(), &tmp) != 0 ||
+      shm.st_dev == tmp.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string tmpl = "/dev/shm/qm_archive_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const std::string path = tmpl + "/INTRO.BIG";
+  bytes_ = biggen::MakeBigArchive(MixedMembers());
+  ASSERT_TRUE(biggen::WriteBytes(path, bytes_));
+  ResetBigArchive(big_);
+  ASSERT_EQ(OpenBigArchive(big_, path), kBigRead);
+  const ExtractResult r = ExtractBigArchiveTo(big_, path, dir_ / "out");
+  fs::remove_all(tmpl);
+  ExpectAllExtracted(r, bytes_, MixedMembers());
 }
 
 TEST_F(BigExtract, ExtractingAgainReplacesFiles) {
@@ -190,7 +218,7 @@ TEST_F(BigExtract, AFailedWriteIsReportedAndTheFileRemoved) {
   EXPECT_EQ(r.status, ExtractStatus::Incomplete);
   ASSERT_EQ(r.failures.size(), 1u);
   EXPECT_EQ(r.failures[0].name, "INTRO.BIG.big1");
-  EXPECT_NE(r.failures[0].reason.find("cannot write"), std::string::npos) << r.failures[0].reason;
+  EXPECT_NE(r.failures[0].reason.find(strerror(EFBIG)), std::string::npos) << r.failures[0].reason;
   EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big1")));
   EXPECT_EQ(FileBytes(Out("INTRO.BIG.big2")), Member(200, 3));
 }
