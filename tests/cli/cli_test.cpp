@@ -1,0 +1,204 @@
+// quillmoor-cli end to end: each command on files built in code, its output, its one-line
+// complaints and its exit status.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/viewer/viewer_fixtures.h"
+#include "tools/archive/big_builder.h"
+#include "viewer/picture_copy.h"
+
+namespace qm::cli {
+namespace {
+
+using viewer::testing::Bytes;
+using viewer::testing::ReadAll;
+using viewer::testing::TempDir;
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  const Bytes b = ReadAll(path);
+  return {b.begin(), b.end()};
+}
+
+CliRun Cli(const std::vector<std::string>& args, const std::string& cwd = ".") {
+  TempDir io;
+  const std::string outPath = io.File("out"), errPath = io.File("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QM_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath)};
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string Cel(const std::string& name, uint16_t seed) {
+    return dir.Write(name, viewer::testing::CodedCel(4, 2, 8, viewer::testing::Palette(seed)));
+  }
+};
+
+TEST_F(CliTest, ProbePrintsEachReadersCode) {
+  const std::string cel = Cel("a.cel", 1);
+  const std::string text = dir.WriteText("t.txt", "hello");
+  const std::string stream = dir.Write("s.str", viewer::testing::GreyStream(8, 4, {9}));
+  const std::string big = dir.Write("a.big", biggen::MakeBigArchive({{1, 2}, {3}}));
+  const std::string bad = dir.Write("d.cel", viewer::testing::CelWithImageTail(0x17, 4, 2));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {cel, R"({"cel": 0, "cel_decode": 0, "image": null, "stream": null, "shown": "cel", "width": 4, "height": 2, "big": false})"},
+      {text, R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 2, "shown": null, "width": null, "height": null, "big": false})"},
+      {stream, R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 0, "shown": "stream", "width": 8, "height": 4, "big": false})"},
+      {big, R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 2, "shown": null, "width": null, "height": null, "big": true})"},
+      {bad, R"({"cel": 0, "cel_decode": null, "image": null, "stream": null, "shown": null, "width": null, "height": null, "big": false})"},
+  };
+  for (const auto& [file, json] : cases) {
+    const CliRun r = Cli({"probe", file});
+    EXPECT_EQ(r.status, 0) << file;
+    EXPECT_EQ(r.out, json + "\n");
+  }
+  EXPECT_EQ(Cli({"probe", dir.File("missing")}).status, 2);
+}
+
+TEST_F(CliTest, ConvertWritesBesideEachFileWithOneSharedState) {
+  Cel("a.cel", 3);
+  dir.Write("b.cel", viewer::testing::CodedCel(4, 2, 8, {}));  // uses a.cel's palette
+  const CliRun r = Cli({"convert", "a.cel", "b.cel"}, dir.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a.cel.bmp\nb.cel.bmp\n");
+  EXPECT_EQ(ReadAll(dir.File("a.cel.bmp")), ReadAll(dir.File("b.cel.bmp")));
+  const Bytes bmp = ReadAll(dir.File("a.cel.bmp"));
+  ASSERT_EQ(bmp.size(), 54u + 4 * 2 * 4);
+  EXPECT_EQ(bmp[0], 'B');
+
+  EXPECT_EQ(Cli({"convert", "--format", "png", "-o", "x.png", "a.cel"}, dir.Path()).status, 0);
+  EXPECT_EQ(Slurp(dir.File("x.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
+  dir.WriteText("t.txt", "hello");
+  dir.Write("empty.cel", viewer::testing::CodedCel(0, 2, 8, viewer::testing::Palette(1)));
+  Cel("a.cel", 1);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // start of stderr's one line
+  };
+  const std::vector<Case> cases = {
+      {{"convert", "t.txt"}, 1,
+       "quillmoor-cli: t.txt: not a picture: cel: does not begin with a \"CCB \" chunk (3); image: "},
+      {{"convert", "empty.cel"}, 1, "quillmoor-cli: empty.cel: nothing to save: the picture is empty"},
+      {{"convert", "missing.cel"}, 2, "quillmoor-cli: missing.cel: cannot open the file"},
+      {{"convert", "-o", "x", "a.cel", "t.txt"}, 2, "quillmoor-cli: -o goes with one FILE only"},
+      {{"convert", "--format", "gif", "a.cel"}, 2, "quillmoor-cli: --format must be bmp or png"},
+      {{"convert", "-o", "nodir/x.bmp", "a.cel"}, 2, "quillmoor-cli: cannot create nodir/x.bmp"},
+      {{"convert"}, 2, "quillmoor-cli: convert needs at least one FILE"},
+      {{"convert", "--bogus", "a.cel"}, 2, "quillmoor-cli: unknown option --bogus"},
+      {{"nosuch"}, 2, "quillmoor-cli: unknown command nosuch"},
+      {{}, 2, "usage: quillmoor-cli"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli(c.args, dir.Path());
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+  }
+  // One line for a refused file; nothing written for any of them.
+  const CliRun refused = Cli({"convert", "t.txt"}, dir.Path());
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.cel", "empty.cel", "t.txt"}));
+  const CliRun help = Cli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("convert-dir [--format bmp|png] [-j N] DIR"), std::string::npos);
+}
+
+TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
+  TempDir other;
+  for (const TempDir* d : {&dir, &other}) {
+    d->Write("a.cel", viewer::testing::CodedCel(4, 2, 8, viewer::testing::Palette(5)));
+    d->Write("B.cel", viewer::testing::CodedCel(4, 2, 8, {}));
+    d->WriteText("c.txt", "x");
+    d->Write("d.cel", viewer::testing::CodedCel(3, 3, 4, {}));
+  }
+  const CliRun one = Cli({"convert-dir", dir.Path()});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "a.cel - Cel saved as BMP.\nB.cel - Cel saved as BMP.\nd.cel - Cel saved as BMP.\n");
+  EXPECT_EQ(one.err, "");  // no progress when stderr is not a terminal
+  const CliRun two = Cli({"convert-dir", "-j", "2", other.Path()});
+  EXPECT_EQ(two.out, one.out);
+  for (const char* n : {"a.cel.bmp", "B.cel.bmp", "d.cel.bmp"}) {
+    EXPECT_EQ(ReadAll(other.File(n)), ReadAll(dir.File(n))) << n;
+  }
+  EXPECT_EQ(Cli({"convert-dir", dir.File("nope")}).status, 2);
+  EXPECT_EQ(Cli({"convert-dir", "-j", "0", dir.Path()}).status, 2);
+}
+
+TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
+  const std::string s = dir.Write("s.str", viewer::testing::GreyStream(8, 4, {10, 20, 30}));
+  const CliRun r = Cli({"frames", "-o", dir.File("out"), s});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Three frames, then the wrap meets the film header (4).
+  EXPECT_EQ(r.out, "0 0\n1 0\n2 0\n3 4\n");
+  for (int i = 0; i < 4; ++i) {
+    const Bytes bmp = ReadAll(dir.File("out/frame_000" + std::to_string(i) + ".bmp"));
+    ASSERT_EQ(bmp.size(), 54u + 8 * 4 * 4) << i;
+    const uint8_t y = static_cast<uint8_t>(i == 3 ? 30 : 10 * (i + 1));
+    EXPECT_EQ(bmp[54], y);
+    EXPECT_EQ(bmp[57], 0);  // fourth byte 0, as playback copies a frame
+  }
+  const CliRun none = Cli({"frames", "-n", "1", "--format", "none", "-o", dir.File("none"), s});
+  EXPECT_EQ(none.out, "0 0\n1 0\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
+
+  const CliRun notStream = Cli({"frames", Cel("a.cel", 1)});
+  EXPECT_EQ(notStream.status, 1);
+  EXPECT_EQ(notStream.out, "0 2\n");
+  EXPECT_NE(notStream.err.find("not a stream: does not begin with \"SHDR\" (2)"), std::string::npos);
+}
+
+TEST_F(CliTest, ListAndExtractArchives) {
+  const std::string big = dir.Write("a.big", biggen::MakeBigArchive({{1, 2, 3}, {4, 5}}));
+  const CliRun list = Cli({"list", big});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3);  // index block and 2 members
+  const CliRun ex = Cli({"extract", "-o", dir.File("x"), big});
+  EXPECT_EQ(ex.status, 0) << ex.err;
+  EXPECT_EQ(std::filesystem::directory_iterator(dir.File("x")) == std::filesystem::directory_iterator(), false);
+
+  const std::string text = dir.WriteText("t.txt", "not an archive at all");
+  for (const char* command : {"list", "extract"}) {
+    const CliRun r = Cli({command, text});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not a BIG archive"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliTest, InfoDescribesEachKind) {
+  const CliRun r = Cli({"info", Cel("a.cel", 1), dir.Write("s.str", viewer::testing::GreyStream(8, 4, {1, 2})),
+                     dir.Write("i.imag", stillgen::BuildImag(2, 2, {1, 2, 3, 4}))});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("a.cel: cel, 4 x 2, 8 bits per pixel, unpacked, coded, with a palette"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("s.str: stream, Cinepak 8 x 4, 2 frame chunks"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("i.imag: IMAG image, 2 x 2"), std::string::npos) << r.out;
+  EXPECT_EQ(Cli({"info", dir.WriteText("t.txt", "x")}).status, 1);
+}
+
+}  // namespace
+}  // namespace qm::cli
