@@ -1,7 +1,8 @@
 // Decoding speed of still pictures: every cel depth, packed and unpacked, coded and uncoded, and
-// IMAG images and banners, at the viewer's 320 x 240 and at 1000 x 1000. Reported in megapixels
-// per second ("Mpx/s"). Targets: a 320 x 240 cel of any kind well under 1 ms, 16-bit unpacked at
-// 500 Mpx/s or more, 8-bit coded packed at 200 Mpx/s or more.
+// IMAG images and banners, at the viewer's 320 x 240 and at 1000 x 1000. The "pixels" counter is
+// the rate in pixels per second of CPU time ("1.2G/s" = 1200 megapixels per second). Targets: a
+// 320 x 240 cel of any kind well under 1 ms, 16-bit unpacked at 500 Mpx/s or more, 8-bit coded
+// packed at 200 Mpx/s or more.
 
 #include <benchmark/benchmark.h>
 
@@ -44,9 +45,9 @@ std::vector<int32_t> Values(int32_t width, int32_t height, int bpp, bool coded) 
 }
 
 void SetRate(benchmark::State& state, int64_t pixels) {
-  state.counters["Mpx/s"] = benchmark::Counter(
-      static_cast<double>(pixels) * static_cast<double>(state.iterations()) / 1e6,
-      benchmark::Counter::kIsRate);
+  // Shown with an SI prefix: "pixels=1.2G/s" is 1200 megapixels per second.
+  state.counters["pixels"] = benchmark::Counter(
+      static_cast<double>(pixels) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void DecodeCel(benchmark::State& state, Variant variant, int32_t width, int32_t height) {
