@@ -4,15 +4,17 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -87,58 +89,101 @@ bool Prepare() {
   return true;
 }
 
+// The same files and byte ranges, copied by the kernel without passing through user space.
+bool KernelCopy() {
+  Fixture& f = TheFixture();
+  const std::string out = f.root + "/kernel_copy";
+  fs::create_directories(out);
+  const int in = ::open(f.archive.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = in >= 0;
+  for (int32_t i = 0; ok && i < f.big.entries.Count(); ++i) {
+    const auto& e = f.big.entries.Get(i);
+    const std::string name = out + "/" + e.name;
+    const int o = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    loff_t at = e.offset;
+    for (uint64_t left = e.length; ok && left > 0;) {
+      const ssize_t n = ::copy_file_range(in, &at, o, nullptr, left, 0);
+      ok = n > 0 && o >= 0;
+      if (ok) left -= static_cast<uint64_t>(n);
+    }
+    if (o >= 0) ::close(o);
+  }
+  if (in >= 0) ::close(in);
+  return ok;
+}
+
+bool OurExtraction() {
+  Fixture& f = TheFixture();
+  return qm::archive::ExtractBigArchive(f.big, f.archive).Ok();
+}
+
 void BM_ExtractBigArchive(benchmark::State& state) {
   Fixture& f = TheFixture();
   for (auto _ : state) {
-    const auto r = qm::archive::ExtractBigArchive(f.big, f.archive);
-    if (!r.Ok()) state.SkipWithError("extraction failed");
+    if (!OurExtraction()) state.SkipWithError("extraction failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.totalBytes));
 }
 
-// The same files and byte ranges, copied by the kernel without passing through user space.
 void BM_KernelCopyFileRange(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const std::string out = f.root + "/kernel_copy";
-  fs::create_directories(out);
   for (auto _ : state) {
-    const int in = ::open(f.archive.c_str(), O_RDONLY | O_CLOEXEC);
-    for (int32_t i = 0; i < f.big.entries.Count(); ++i) {
-      const auto& e = f.big.entries.Get(i);
-      const std::string name = out + "/" + e.name;
-      const int o = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      loff_t at = e.offset;
-      for (uint64_t left = e.length; left > 0;) {
-        const ssize_t n = ::copy_file_range(in, &at, o, nullptr, left, 0);
-        if (n <= 0) {
-          state.SkipWithError("copy_file_range failed");
-          break;
-        }
-        left -= static_cast<uint64_t>(n);
-      }
-      ::close(o);
-    }
-    ::close(in);
+    if (!KernelCopy()) state.SkipWithError("copy_file_range failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.totalBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFixture().totalBytes));
 }
 
 BENCHMARK(BM_ExtractBigArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_KernelCopyFileRange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Keeps each benchmark's throughput for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      const auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) rate[r.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rate;
+double CpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
 };
+
+// One run of copy, started with nothing left to write back from earlier runs.
+Timing TimedRun(bool (*copy)(), bool& ok) {
+  ::sync();
+  const double cpu0 = CpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  ok = copy() && ok;
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+          CpuSeconds() - cpu0};
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The two copies take turns, so that a busy machine or the disk's write-back weighs on both
+// alike; the medians are compared.
+void CompareWithKernel(int rounds) {
+  std::vector<double> oursWall, oursCpu, kernelWall, kernelCpu;
+  bool ok = true;
+  for (int i = 0; i < rounds; ++i) {
+    const Timing a = TimedRun(OurExtraction, ok);
+    const Timing b = TimedRun(KernelCopy, ok);
+    oursWall.push_back(a.wall);
+    oursCpu.push_back(a.cpu);
+    kernelWall.push_back(b.wall);
+    kernelCpu.push_back(b.cpu);
+  }
+  const double mb = static_cast<double>(TheFixture().totalBytes) / 1e6;
+  const double ours = mb / Median(oursWall);
+  const double kernel = mb / Median(kernelWall);
+  std::printf("extract: %.0f MB/s, kernel copy_file_range: %.0f MB/s (medians of %d alternating "
+              "runs), ratio %.2fx (target >= 0.90x)%s\n",
+              ours, kernel, rounds, ours / kernel, ok ? "" : " - A RUN FAILED");
+  std::printf("cpu time per run: extract %.0f ms, kernel copy %.0f ms, ratio %.2fx\n",
+              Median(oursCpu) * 1e3, Median(kernelCpu) * 1e3, Median(kernelCpu) / Median(oursCpu));
+}
 
 long ResidentPeakKiB() {
   std::ifstream status("/proc/self/status");
@@ -177,14 +222,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ReportMemory();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.rate["BM_ExtractBigArchive/min_time:3.000/real_time"];
-  const double kernel = reporter.rate["BM_KernelCopyFileRange/min_time:3.000/real_time"];
-  if (ours > 0 && kernel > 0) {
-    std::printf("extract: %.0f MB/s, kernel copy_file_range: %.0f MB/s, ratio %.2fx (target >= 0.90x)\n",
-                ours / 1e6, kernel / 1e6, ours / kernel);
-  }
+  CompareWithKernel(7);
+  benchmark::RunSpecifiedBenchmarks();
   std::error_code ec;
   fs::remove_all(TheFixture().root, ec);
   benchmark::Shutdown();
