@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
-[ -f "$build/build.ninja" ] || cmake --preset release -S "$root" >/dev/null
+[ -f "$build/build.ninja" ] || (cd "$root" && cmake --preset release >/dev/null)
 cmake --build "$build" --target make_still_samples
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
