@@ -115,13 +115,15 @@ struct ExtractOptions {
 
 // Writes every entry of the loaded archive into BigExtractDirectory(path), creating the directory
 // when needed and replacing files that exist. path is the archive that was probed. Nothing is
-// written outside that directory; an entry that cannot be written whole (seek, create, read,
-// write or a file shortened since the probe) is removed and listed in failures, the others are
-// still written.
+// written outside that directory: entry files are never written through a symbolic link, and a
+// link in place of the ext_ directory itself is refused. An entry that cannot be written whole
+// (seek, create, read, write, or an archive shortened since the probe) leaves no file and is
+// listed in failures; the others are still written. Memory stays fixed whatever the sizes.
 ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& path,
                                 const ExtractOptions& options = {});
 
-// The same into a directory of the caller's choice (created when missing).
+// The same into a directory of the caller's choice (created when missing, one level only; a
+// link given here is followed, since the caller named it).
 ExtractResult ExtractBigArchiveTo(const hackstr& BigArchive, const std::string& path,
                                   const std::string& directory,
                                   const ExtractOptions& options = {});
