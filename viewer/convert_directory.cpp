@@ -89,17 +89,24 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   Board board;
   board.results.resize(n);
   std::vector<std::jthread> threads;
-  for (size_t k = 0; k < jobs; ++k) {
-    // The first run goes on in the caller's own viewer, whose state it starts from.
-    ViewerState& state = k == 0 ? v : workers[k].own;
-    threads.emplace_back([&, k, &state = state] {
-      RunWorker(workers[k], state, directory, entries, paths, initial, options.format, board);
+  for (size_t k = 1; k < jobs; ++k) {
+    threads.emplace_back([&, k] {
+      RunWorker(workers[k], workers[k].own, directory, entries, paths, initial, options.format,
+                board);
     });
   }
 
+  // The first run goes on here, in the caller's own viewer, whose state it starts from; its
+  // results are the head of the list, so they are reported at once.
   ConvertSummary summary;
   summary.outcomes.reserve(n);
-  for (size_t next = 0; next < n; ++next) {
+  Worker& first = workers[0];
+  for (size_t i = first.begin; i < first.end; ++i) {
+    EntryResult r = ConvertOne(v, directory, entries[i], options.format, first.image1, first.frameBitmap);
+    if (r.outcome != ConvertOutcome::NotShown) first.showedAny = true;
+    Record(summary, r, n, options);
+  }
+  for (size_t next = first.end; next < n; ++next) {
     EntryResult r;
     {
       std::unique_lock lock(board.mutex);

@@ -17,8 +17,16 @@ std::string Because(const std::string& what, const std::string& path, int err) {
   return what + " " + path + ": " + std::strerror(err);
 }
 
-// mkstemp makes the file private; a picture is as readable as any file the program creates.
+// A picture is as readable as any file the program creates.
 constexpr mode_t kOutputMode = 0644;
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
@@ -26,7 +34,16 @@ OutputFile::OutputFile(std::string target) : target_(std::move(target)) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
+// The temporary file is preferably an unnamed one in the target's directory: it needs no
+// directory entry until it is complete, and then one link gives it the target's name. Where the
+// file system has no unnamed files, a named one beside the target is used instead.
 bool OutputFile::Open() {
+  fd_ = ::open(DirectoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kOutputMode);
+  if (fd_ >= 0) return true;
+  return OpenNamed();
+}
+
+bool OutputFile::OpenNamed() {
   std::vector<char> name(target_.begin(), target_.end());
   const char suffix[] = ".part-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // keeps the terminating zero
@@ -59,10 +76,41 @@ void OutputFile::Fail(const std::string& why) {
   if (error_.empty()) error_ = why;
 }
 
+// An unnamed file gets the target's name by a link when the name is free; a target that exists
+// is replaced by a rename from a named link, so it stays whole until the new file is.
+bool OutputFile::NameUnnamed() {
+  const std::string self = ProcFdPath(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    published_ = true;
+    return true;
+  }
+  if (errno != EEXIST) {
+    error_ = Because("cannot create", target_, errno);
+    return false;
+  }
+  // A name no other writer uses at this moment: this process and this open descriptor.
+  const std::string base =
+      target_ + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(fd_) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = base + std::to_string(attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = name;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error_ = Because("cannot create", target_, errno);
+  return false;
+}
+
 WriteResult OutputFile::Commit() {
   if (fd_ < 0 || !error_.empty()) {
     Discard();
     return {false, error_.empty() ? "cannot write " + target_ : error_};
+  }
+  if (temp_.empty() && !NameUnnamed()) {
+    Discard();
+    return {false, error_};
   }
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
@@ -70,17 +118,23 @@ WriteResult OutputFile::Commit() {
     Discard();
     return {false, error_};
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!published_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
     error_ = Because("cannot replace", target_, errno);
     Discard();
     return {false, error_};
   }
   temp_.clear();
+  published_ = false;
   return {true, {}};
 }
 
 void OutputFile::Discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (published_) {
+    // Linked under the target's name, then the close failed: take the incomplete file back.
+    ::unlink(target_.c_str());
+    published_ = false;
+  }
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
     temp_.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // Writing a file so that a failure never leaves something that looks complete: the bytes go to a
-// temporary file beside the target, which is renamed over the target only once every byte is
-// written and the file closed without error.
+// temporary file in the target's directory, which takes the target's name only once every byte
+// is written; a target that exists stays whole until then.
 
 #include <cstdint>
 #include <span>
@@ -34,11 +34,14 @@ class OutputFile {
   void Fail(const std::string& why);
 
  private:
+  bool OpenNamed();
+  bool NameUnnamed();
   void Discard();
   std::string target_;
   std::string temp_;
   std::string error_;
   int fd_ = -1;
+  bool published_ = false;  // the file carries the target's name already
 };
 
 // The whole buffer as the target's content, through OutputFile.

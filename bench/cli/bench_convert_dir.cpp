@@ -1,0 +1,137 @@
+// Convert Current Dir on 2,000 small cels with one and with two threads: files per second of
+// each and their ratio (target: two threads at least 1.6 times one).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/still/cel_builder.h"
+#include "tools/stream/stream_builder.h"
+#include "viewer/convert_directory.h"
+
+namespace {
+
+constexpr int kFiles = 2000;
+
+// The folder lives for the whole program: made once, removed at the end.
+struct Folder {
+  std::string path;
+  std::vector<std::string> entries;
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-convert-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+    for (int i = 0; i < kFiles; ++i) {
+      // Every fourth cel brings its palette; the others use the last one read.
+      qm::stillgen::CelPicture c;
+      c.width = 32;
+      c.height = 24;
+      c.bpp = 8;
+      c.packed = i % 2 == 0;
+      for (int k = 0; k < c.width * c.height; ++k) c.values.push_back((k / 3 + i) % 32);
+      if (i % 4 == 0) {
+        std::array<uint16_t, 32> plut{};
+        for (size_t e = 0; e < plut.size(); ++e) plut[e] = uint16_t((e * 1000 + i * 7) & 0x7FFF);
+        c.plut = plut;
+      }
+      char name[32];
+      std::snprintf(name, sizeof name, "cel%05d.cel", i);
+      entries.push_back(name);
+      qm::streamgen::WriteBytesToFile(path + "/" + name, qm::stillgen::BuildCel(c));
+    }
+  }
+  void RemoveOutputs() const {
+    for (const auto& e : entries) std::filesystem::remove(path + "/" + e + ".bmp");
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+void BM_ConvertDir(benchmark::State& state, const Folder* folder) {
+  qm::viewer::ConvertOptions options;
+  options.jobs = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    qm::viewer::ViewerState v;
+    qm::viewer::ScreenBitmap image1, frame;
+    const auto summary =
+        qm::viewer::ConvertDirectory(v, folder->path, folder->entries, options, image1, frame);
+    if (summary.saved != folder->entries.size()) state.SkipWithError("not every cel was saved");
+    // Each run converts a folder without outputs yet, as a first conversion does: replacing
+    // files written a moment ago would mostly time the file system's writeback of the last run.
+    state.PauseTiming();
+    folder->RemoveOutputs();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(folder->entries.size()));
+}
+
+// Keeps each run's files per second to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) filesPerSecond_[r.benchmark_name()] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    const auto one = filesPerSecond_.find("BM_ConvertDir/jobs:1/real_time");
+    const auto two = filesPerSecond_.find("BM_ConvertDir/jobs:2/real_time");
+    if (one == filesPerSecond_.end() || two == filesPerSecond_.end()) return;
+    std::printf("convert-dir: %.0f files/s with -j 1, %.0f files/s with -j 2, ratio %.2f (target >= 1.6)\n",
+                one->second, two->second, two->second / one->second);
+  }
+
+ private:
+  std::map<std::string, double> filesPerSecond_;
+};
+
+// How much two threads of plain arithmetic gain over one on this machine right now: on a
+// shared or loaded machine the ratio above cannot exceed it.
+double MachineParallelRatio() {
+  auto spin = [] {
+    volatile uint64_t x = 0;
+    for (uint64_t i = 0; i < 100'000'000; ++i) x = x + i;
+  };
+  auto seconds = [](auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  const double one = seconds(spin);
+  const double two = seconds([&] {
+    std::thread other(spin);
+    spin();
+    other.join();
+  });
+  return 2 * one / two;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const Folder folder;
+  benchmark::RegisterBenchmark("BM_ConvertDir", BM_ConvertDir, &folder)
+      ->ArgName("jobs")
+      ->Arg(1)
+      ->Arg(2)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  std::printf("two threads of plain arithmetic on this machine now: %.2f times one\n",
+              MachineParallelRatio());
+  benchmark::Shutdown();
+  return 0;
+}
