@@ -1,6 +1,7 @@
 #include "still/cel_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -59,20 +60,22 @@ int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel) {
   if (int64_t{length} - static_cast<int64_t>(tag) < cel.CelDataLength) return kCelBadSize;
 
   size_t start = tag + 8;
+  int64_t dataLength = cel.CelDataLength;
   const uint32_t flags = cel.CelCcb[0];
   if ((flags & kFlagCcbPreamble) == 0) {
     cel.CelCcb[13] = static_cast<uint32_t>(ReadBE32(file, start));
     start += 4;
-    cel.CelDataLength -= 4;
+    dataLength -= 4;
     if ((flags & kFlagPacked) == 0) {
       cel.CelCcb[14] = static_cast<uint32_t>(ReadBE32(file, start));
       start += 4;
-      cel.CelDataLength -= 4;
+      dataLength -= 4;
     }
   }
-  // A PDAT chunk smaller than its own header and preamble holds no pixels.
-  cel.CelDataLength = std::max(cel.CelDataLength, 0);
-  const size_t count = static_cast<size_t>(cel.CelDataLength);
+  // A PDAT chunk smaller than its own header and preamble holds no pixels. Its length is still
+  // kept as the chunk's size field gives it, negative then.
+  cel.CelDataLength = static_cast<int32_t>(std::max<int64_t>(dataLength, INT32_MIN));
+  const size_t count = static_cast<size_t>(std::max<int64_t>(dataLength, 0));
   cel.CelData = std::make_unique<uint8_t[]>(count);
   const size_t copied = count & ~size_t{3};
   const size_t inFile = start < file.size() ? std::min(copied, file.size() - start) : 0;

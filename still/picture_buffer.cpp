@@ -21,8 +21,9 @@ bool AllocatePicture(PictureBuffer& picture) {
 }
 
 void FreePicture(PictureBuffer& picture, CelState& cel) {
+  // Only the arrays go: the count of pixel bytes stays what the last cel file said, like the
+  // rest of the cel state.
   cel.CelData.reset();
-  cel.CelDataLength = 0;
   picture.PicturePixels.reset();
   picture.PixelCount = 0;
 }

@@ -29,7 +29,8 @@ struct PictureBuffer {
 // when either side is negative, the product is over kMaxPicturePixels, or memory runs out.
 bool AllocatePicture(PictureBuffer& picture);
 
-// Releases the cel data, then the picture; harmless when both are already gone.
+// Releases the cel data, then the picture; harmless when both are already gone. The picture
+// size and the rest of the cel state are kept.
 void FreePicture(PictureBuffer& picture, CelState& cel);
 
 }  // namespace qm::still

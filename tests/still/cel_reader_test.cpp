@@ -148,6 +148,31 @@ TEST(CelReader, WhatEachFailureLeavesBehind) {
   EXPECT_EQ(c.cel.CelData, nullptr);
 }
 
+TEST(CelReader, DataLengthIsTheChunkSizeLessHeaderAndPreambleEvenBelowZero) {
+  struct Case {
+    uint32_t flags;
+    int32_t pdatSize;
+    int32_t length;
+  };
+  for (const Case c : {Case{stillgen::kFlagCcbPreamble, 8, 0}, Case{stillgen::kFlagPacked, 8, -4},
+                       Case{0, 8, -8}, Case{0, 12, -4}, Case{0, 3, -13},
+                       Case{stillgen::kFlagCcbPreamble, 3, -5}}) {
+    ByteVec file = stillgen::BuildCelFile(Standard());
+    SetBE32(file, 12, c.flags);
+    SetBE32(file, file.size() - 12, static_cast<uint32_t>(c.pdatSize));
+    CelState cel;
+    cel.CelCcb[13] = 0x5;  // kept only while the CCB supplies the preamble
+    auto r = LoadBytes(file, std::move(cel));
+    ASSERT_EQ(r.result, 0) << c.flags << " " << c.pdatSize;
+    EXPECT_EQ(r.cel.CelDataLength, c.length) << c.flags << " " << c.pdatSize;
+    EXPECT_NE(r.cel.CelData, nullptr);
+    // The length outlives the pixel bytes: releasing the picture keeps it.
+    FreePicture(r.picture, r.cel);
+    EXPECT_EQ(r.cel.CelData, nullptr);
+    EXPECT_EQ(r.cel.CelDataLength, c.length);
+  }
+}
+
 TEST(CelReader, WidthAndHeightAreTheLastWordsTheBlockCovers) {
   struct Case {
     int32_t size;
