@@ -122,6 +122,7 @@ TEST(CelReader, ResultCodesInTheOrderOfTheChecks) {
 
 TEST(CelReader, WhatEachFailureLeavesBehind) {
   CelState before;
+  before.CelCcb.fill(0x0BADF00D);
   before.CelPlut.fill(0x1234);
   before.CelDataLength = 77;
   // Size refused: CCB and size overwritten, palette not read.
@@ -131,7 +132,21 @@ TEST(CelReader, WhatEachFailureLeavesBehind) {
   EXPECT_EQ(a.picture.PictureWidth, 1001);
   EXPECT_EQ(a.cel.CelCcb[13], 0x11223345u);
   EXPECT_EQ(a.cel.CelPlut[0], 0x1234);
+  EXPECT_EQ(a.cel.CelDataLength, 77);
   EXPECT_EQ(a.cel.CelData, nullptr);
+  // Not a cel: nothing changes, the picture size included.
+  ByteVec notCcb = stillgen::BuildCelFile(Standard());
+  notCcb[0] = 'c';
+  Read n{0, {}, CelState{before.CelCcb, before.CelPlut, nullptr, 77}};
+  n.picture.PictureWidth = 31;
+  n.picture.PictureHeight = 32;
+  n.result = LoadCelBytes(n.picture, n.cel, notCcb);
+  EXPECT_EQ(n.result, 3);
+  EXPECT_EQ(n.picture.PictureWidth, 31);
+  EXPECT_EQ(n.picture.PictureHeight, 32);
+  EXPECT_EQ(n.cel.CelCcb, before.CelCcb);
+  EXPECT_EQ(n.cel.CelPlut, before.CelPlut);
+  EXPECT_EQ(n.cel.CelDataLength, 77);
   // No PDAT: the palette is read.
   ByteVec noPdat = stillgen::BuildCelFile(Standard());
   noPdat[noPdat.size() - 16] = 'Q';
@@ -205,6 +220,42 @@ TEST(CelReader, WidthAndHeightAreTheLastWordsTheBlockCovers) {
   ByteVec huge = stillgen::BuildCelFile(Standard());
   SetBE32(huge, 4, 0x7FFFFFF0);
   EXPECT_EQ(LoadBytes(huge).result, 5);
+}
+
+TEST(CelReader, AShortControlBlockUsesTheFlagsOfTheCelBefore) {
+  // A block of 16 bytes holds no flags word: the preamble placement follows what the last cel
+  // left in CelCcb word 0.
+  struct Case {
+    uint32_t carriedFlags;
+    uint32_t pre0, pre1;
+    int32_t length;
+  };
+  for (const Case c : {Case{stillgen::kFlagCcbPreamble, 0xAAAA0001, 0xBBBB0002, 8},
+                       Case{stillgen::kFlagPacked, 0x00000013, 0xBBBB0002, 4},
+                       Case{0, 0x00000013, 0x00000024, 0}}) {
+    ByteVec file;
+    PutTag(file, "CCB ");
+    PutBE32(file, 16);
+    PutBE32(file, 0);
+    PutBE32(file, 2);  // width
+    PutBE32(file, 1);  // height
+    PutTag(file, "PDAT");
+    PutBE32(file, 8 + 8);
+    PutBE32(file, 0x00000013);
+    PutBE32(file, 0x00000024);
+    CelState cel;
+    cel.CelCcb[0] = c.carriedFlags;
+    cel.CelCcb[13] = 0xAAAA0001;
+    cel.CelCcb[14] = 0xBBBB0002;
+    auto r = LoadBytes(file, std::move(cel));
+    ASSERT_EQ(r.result, 0) << c.carriedFlags;
+    EXPECT_EQ(r.picture.PictureWidth, 2);
+    EXPECT_EQ(r.picture.PictureHeight, 1);
+    EXPECT_EQ(r.cel.CelCcb[0], c.carriedFlags);
+    EXPECT_EQ(r.cel.CelCcb[13], c.pre0) << c.carriedFlags;
+    EXPECT_EQ(r.cel.CelCcb[14], c.pre1) << c.carriedFlags;
+    EXPECT_EQ(r.cel.CelDataLength, c.length) << c.carriedFlags;
+  }
 }
 
 TEST(CelReader, PaletteCarriesOverAndReadsPastAShortChunk) {
