@@ -1,12 +1,9 @@
 // quillmoor-cli end to end: each command on files built in code, its output, its one-line
 // complaints and its exit status.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "cli_run.h"
 #include "tests/viewer/viewer_fixtures.h"
 #include "tools/archive/big_builder.h"
 #include "viewer/picture_copy.h"
@@ -17,37 +14,6 @@ namespace {
 using viewer::testing::Bytes;
 using viewer::testing::ReadAll;
 using viewer::testing::TempDir;
-
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  const Bytes b = ReadAll(path);
-  return {b.begin(), b.end()};
-}
-
-CliRun Cli(const std::vector<std::string>& args, const std::string& cwd = ".") {
-  TempDir io;
-  const std::string outPath = io.File("out"), errPath = io.File("err");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QM_CLI_PATH, argv.data());
-    ::_exit(127);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath)};
-}
 
 class CliTest : public ::testing::Test {
  protected:

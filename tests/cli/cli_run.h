@@ -1,0 +1,46 @@
+#pragma once
+// Runs quillmoor-cli in a child process and collects its exit status, stdout and stderr.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/viewer/viewer_fixtures.h"
+
+namespace qm::cli {
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  const viewer::testing::Bytes b = viewer::testing::ReadAll(path);
+  return {b.begin(), b.end()};
+}
+
+inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd = ".") {
+  viewer::testing::TempDir io;
+  const std::string outPath = io.File("out"), errPath = io.File("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QM_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath)};
+}
+
+}  // namespace qm::cli
