@@ -1,22 +1,33 @@
 #include "app/file_list_box.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/directory_list_box.h"
 #include "app/guard.h"
 #include "app/list_item_delegate.h"
+#include "app/native_name.h"
 #include "app/volumes.h"
+#include "viewer/directory_list.h"
 
 namespace qm::app {
 namespace {
 
+// The same names in the same order as the command line's convert-dir sees them, less the hidden
+// files that no Linux file chooser shows.
 QStringList PlainFilesOf(const QString& dir) {
-  QStringList names = QDir(dir).entryList(QDir::Files, QDir::NoSort);
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-  });
-  return names;
+  std::string error;
+  const std::vector<std::string> names = viewer::ListPlainFiles(NativeName(dir), &error);
+  if (!error.empty()) throw std::runtime_error(error);
+  QStringList shown;
+  for (const std::string& name : names) {
+    if (!name.empty() && name.front() != '.') shown << QFile::decodeName(name.c_str());
+  }
+  return shown;
 }
 
 }  // namespace

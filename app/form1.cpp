@@ -20,8 +20,6 @@
 
 namespace qm::app {
 
-std::string NativeName(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
 namespace {
 
 // Client area the controls were laid out in; the window is opened at this size.
@@ -63,6 +61,7 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
   setWindowTitle(unit_.AppTitle);
   Button4->setEnabled(false);
 
+  Memo1->setFocus();  // first in the tab order
   Timer1->start();
   // The file list fills itself once the window exists; its change notification leaves the
   // caption at the title and the picture area empty.

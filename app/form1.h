@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/native_name.h"
 #include "app/unit1.h"
 
 class QAction;
@@ -83,8 +84,5 @@ class TForm1 : public QMainWindow {
 
   Unit1& unit_;
 };
-
-// File names go to the readers as the bytes the file system holds.
-std::string NativeName(const QString& name);
 
 }  // namespace qm::app

@@ -1,6 +1,7 @@
 // Renders the window into a PNG with one file of a directory selected, for the documentation:
-//   quillmoor-screenshot DIR [FILE] OUT.png
-// It drives the window as a person would (the file list's selection, Help) and grabs it.
+//   quillmoor-screenshot [--play] DIR [FILE] OUT.png
+// It drives the window as a person would (the file list's selection, Help, "->" with --play)
+// and grabs it.
 
 #include <QApplication>
 #include <QDir>
@@ -8,14 +9,20 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string_view>
 
 #include "app/file_list_box.h"
 #include "app/form1.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  const bool play = argc > 1 && std::string_view(argv[1]) == "--play";
+  if (play) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: quillmoor-screenshot DIR [FILE] OUT.png\n");
+    std::fprintf(stderr, "usage: quillmoor-screenshot [--play] DIR [FILE] OUT.png\n");
     return 2;
   }
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -41,6 +48,7 @@ int main(int argc, char** argv) {
     form.FileListBox1->setCurrentItem(matches.first());
     form.FileListBox1->scrollToItem(matches.first());
   }
+  if (play) form.Button2Click();
   int status = 0;
   QTimer::singleShot(700, [&] {
     if (!form.grab().save(out)) status = 1;
