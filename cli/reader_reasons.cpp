@@ -62,8 +62,9 @@ std::string BigReason(int32_t code) { return archive::BigResultText(code); }
 
 std::string CascadeReason(const viewer::DisplayTrace& t, uint32_t depthCode) {
   if (t.badDepth) {
-    return "not a picture: cel with invalid depth code " + std::to_string(depthCode) +
-           " in PRE0 (" + std::to_string(*t.cel) + ")";
+    return "not a picture: cel read (" + std::to_string(t.cel.value_or(0)) +
+           ") but its depth code " + std::to_string(depthCode) +
+           " in PRE0 is not valid, so no other reader was tried";
   }
   std::string s = "not a picture: cel: " + WithCode(CelReason(t.cel.value_or(0)), t.cel.value_or(0));
   if (t.celDecode) s += "; cel pixels: " + WithCode(CelDecodeReason(*t.celDecode), *t.celDecode);
