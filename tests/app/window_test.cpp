@@ -60,6 +60,7 @@ class WindowTest : public QObject {
   void stepAfterReReadShowsFrame();
   void navigationLeavesPlaybackRunning();
   void platformFailureEndsOnlyTheHandler();
+  void everySampleShows();
 };
 
 void WindowTest::startState() {
@@ -521,6 +522,35 @@ void WindowTest::platformFailureEndsOnlyTheHandler() {
   // The window goes on.
   w.Help1->trigger();
   QCOMPARE(w.Memo1->Lines().size(), 2 + 1 + 6);
+}
+
+void WindowTest::everySampleShows() {
+  // The bundled samples: every picture and stream shows at its size, the archive enables Extract.
+  const QString samples = QStringLiteral(QM_SAMPLES_DIR);
+  const QStringList files = QDir(samples).entryList(QDir::Files);
+  if (files.isEmpty()) QSKIP("no samples yet");
+  const QString start = QDir::currentPath();
+  QDir::setCurrent(samples);
+  {
+    qm::app::Unit1 unit;
+    qm::app::TForm1 w(unit);
+    w.Timer1->stop();
+    QStringList errors;
+    w.ShowError = [&](const QString& m) { errors << m; };
+    for (const QString& file : files) {
+      if (file.endsWith(QStringLiteral(".bmp")) || file.endsWith(QStringLiteral(".png"))) continue;
+      w.FileListBox1->setCurrentItem(w.FileListBox1->findItems(file, Qt::MatchExactly).first());
+      if (file.endsWith(QStringLiteral(".big"))) {
+        QVERIFY2(w.Button4->isEnabled(), qPrintable(file));
+        continue;
+      }
+      QVERIFY2(!w.Image1->Bitmap().Empty(), qPrintable(file));
+      QCOMPARE(w.Image1->Bitmap().Width, w.Unit().Viewer.picture.PictureWidth);
+      QCOMPARE(w.Image1->Bitmap().Height, w.Unit().Viewer.picture.PictureHeight);
+    }
+    QVERIFY(errors.isEmpty());
+  }
+  QDir::setCurrent(start);
 }
 
 QTEST_MAIN(WindowTest)
