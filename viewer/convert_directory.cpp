@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -18,8 +19,8 @@ struct EntryResult {
   std::string line;  // empty when the entry gets none
 };
 
-EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
-                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
+                         PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
   const std::string path = JoinPath(directory, entry);
   if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return {};
   if (image1.Empty()) {
@@ -28,6 +29,17 @@ EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::
   const WriteResult w = WritePicture(image1, SaveName(path, format), format);
   if (!w) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error)};
   return {ConvertOutcome::Saved, SavedLine(entry, format)};
+}
+
+// A picture too large for memory is one entry's failure, on every thread alike.
+EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
+                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+  try {
+    return ConvertShown(v, directory, entry, format, image1, frameBitmap);
+  } catch (const std::bad_alloc&) {
+    ClearBitmap(image1);
+    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory")};
+  }
 }
 
 void Record(ConvertSummary& summary, const EntryResult& r, size_t total,
@@ -58,12 +70,12 @@ struct Board {
   std::vector<std::optional<EntryResult>> results;
 };
 
-void RunWorker(Worker& w, ViewerState& state, const std::string& directory,
-               const std::vector<std::string>& entries, const std::vector<std::string>& paths,
-               const CarriedCelState& initial, PictureFormat format, Board& board) {
-  if (w.begin > 0) CarriedStateBefore(paths, w.begin, initial).ApplyTo(state.cel);
+void RunWorker(Worker& w, const std::string& directory, const std::vector<std::string>& entries,
+               const std::vector<std::string>& paths, const CarriedCelState& initial,
+               PictureFormat format, Board& board) {
+  CarriedStateBefore(paths, w.begin, initial).ApplyTo(w.own.cel);
   for (size_t i = w.begin; i < w.end; ++i) {
-    EntryResult r = ConvertOne(state, directory, entries[i], format, w.image1, w.frameBitmap);
+    EntryResult r = ConvertOne(w.own, directory, entries[i], format, w.image1, w.frameBitmap);
     if (r.outcome != ConvertOutcome::NotShown) w.showedAny = true;
     std::lock_guard lock(board.mutex);
     board.results[i] = std::move(r);
@@ -91,8 +103,7 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   std::vector<std::jthread> threads;
   for (size_t k = 1; k < jobs; ++k) {
     threads.emplace_back([&, k] {
-      RunWorker(workers[k], workers[k].own, directory, entries, paths, initial, options.format,
-                board);
+      RunWorker(workers[k], directory, entries, paths, initial, options.format, board);
     });
   }
 
@@ -102,7 +113,8 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   summary.outcomes.reserve(n);
   Worker& first = workers[0];
   for (size_t i = first.begin; i < first.end; ++i) {
-    EntryResult r = ConvertOne(v, directory, entries[i], options.format, first.image1, first.frameBitmap);
+    EntryResult r =
+        ConvertOne(v, directory, entries[i], options.format, first.image1, first.frameBitmap);
     if (r.outcome != ConvertOutcome::NotShown) first.showedAny = true;
     Record(summary, r, n, options);
   }
