@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -107,19 +108,24 @@ double MachineParallelRatio() {
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
-  const double one = seconds(spin);
-  const double two = seconds([&] {
-    std::thread other(spin);
-    spin();
-    other.join();
-  });
-  return 2 * one / two;
+  double best = 0;
+  for (int round = 0; round < 3; ++round) {
+    const double one = seconds(spin);
+    const double two = seconds([&] {
+      std::thread other(spin);
+      spin();
+      other.join();
+    });
+    best = std::max(best, 2 * one / two);
+  }
+  return best;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const double machine = MachineParallelRatio();
   const Folder folder;
   benchmark::RegisterBenchmark("BM_ConvertDir", BM_ConvertDir, &folder)
       ->ArgName("jobs")
@@ -130,8 +136,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio();
-  std::printf("two threads of plain arithmetic on this machine now: %.2f times one\n",
-              MachineParallelRatio());
+  std::printf("two threads of plain arithmetic on this machine now: %.2f times one\n", machine);
   benchmark::Shutdown();
   return 0;
 }
