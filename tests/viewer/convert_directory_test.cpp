@@ -34,8 +34,23 @@ Bytes Unpacked8(int32_t w, int32_t h, int shift) {
 ConvertSummary Convert(const std::string& dir, int jobs, ScreenBitmap& image1, ViewerState& v) {
   ConvertOptions options;
   options.jobs = jobs;
+  // The callbacks see every line in list order and the count rising by one, on any thread count.
+  std::vector<std::string> logged;
+  size_t calls = 0, lastDone = 0, lastTotal = 0;
+  options.log = [&](const std::string& line) { logged.push_back(line); };
+  options.progress = [&](size_t done, size_t total) {
+    ++calls;
+    EXPECT_EQ(done, lastDone + 1);
+    lastDone = done;
+    lastTotal = total;
+  };
   ScreenBitmap frame;
-  return ConvertDirectory(v, dir, ListPlainFiles(dir), options, image1, frame);
+  const std::vector<std::string> entries = ListPlainFiles(dir);
+  ConvertSummary s = ConvertDirectory(v, dir, entries, options, image1, frame);
+  EXPECT_EQ(logged, s.lines);
+  EXPECT_EQ(calls, entries.size());
+  if (!entries.empty()) EXPECT_EQ(lastTotal, entries.size());
+  return s;
 }
 
 TEST(ConvertDirectory, ListOrderOutputsBesideFilesAndLogLines) {
