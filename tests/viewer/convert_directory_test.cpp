@@ -49,7 +49,9 @@ ConvertSummary Convert(const std::string& dir, int jobs, ScreenBitmap& image1, V
   ConvertSummary s = ConvertDirectory(v, dir, entries, options, image1, frame);
   EXPECT_EQ(logged, s.lines);
   EXPECT_EQ(calls, entries.size());
-  if (!entries.empty()) EXPECT_EQ(lastTotal, entries.size());
+  if (!entries.empty()) {
+    EXPECT_EQ(lastTotal, entries.size());
+  }
   return s;
 }
 
