@@ -53,8 +53,11 @@ CarriedCelState CarriedStateBefore(const std::vector<std::string>& paths, size_t
     if (e.replacesControlBlock && !controlBlockAt) controlBlockAt = i;
     if (e.replacesPalette && !paletteAt) paletteAt = i;
   }
-  // Before the earlier of the two files nothing can reach `start`; without both, replay it all.
-  const size_t from = (controlBlockAt && paletteAt) ? std::min(*controlBlockAt, *paletteAt) : 0;
+  // Nothing before the last whole control block reaches `start` through the control block, and
+  // nothing before the last palette through the palette; with no palette read at all, the
+  // starting palette is still the one in force. Without a whole control block, replay it all.
+  size_t from = 0;
+  if (controlBlockAt) from = paletteAt ? std::min(*controlBlockAt, *paletteAt) : *controlBlockAt;
   still::CelState cel;
   initial.ApplyTo(cel);
   for (size_t i = from; i < start; ++i) {
