@@ -41,7 +41,7 @@ std::string ShortArchive(const archdata& entry, uint64_t remaining) {
 
 // Lets the kernel copy as much of the entry as it will, from the entry's offset, without the
 // bytes passing through user space. remaining drops by what was copied. Nothing when the
-// entry is done or the kernel cannot copy between these files (the caller goes on by hand).
+// entry is done or the kernel stopped short (unsupported set: the caller goes on by hand).
 std::optional<std::string> CopyInKernel(int in, const archdata& entry, int out,
                                         const std::string& outPath, uint64_t& remaining,
                                         bool& unsupported) {
@@ -52,7 +52,12 @@ std::optional<std::string> CopyInKernel(int in, const archdata& entry, int out,
       remaining -= static_cast<uint64_t>(n);
       continue;
     }
-    if (n == 0) return ShortArchive(entry, remaining);
+    // 0 is the end of the archive, or a file system that copies nothing this way: the piece
+    // copy finds out which.
+    if (n == 0) {
+      unsupported = true;
+      return std::nullopt;
+    }
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
         errno == EBADF || errno == ETXTBSY || errno == EPERM) {
