@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStyle>
 
 #include <cerrno>
@@ -49,7 +50,9 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 void DirectoryListBox::SetDrive(const QString& drive) {
   const QStringList volumes = MountedVolumes();
   if (VolumeOf(dir_, volumes) == drive) return;
-  SetDirectory(lastOnDrive_.value(drive, drive));
+  // The directory last open there, unless it has gone since: then the volume's top.
+  const QString last = lastOnDrive_.value(drive, drive);
+  SetDirectory(QFileInfo(last).isDir() ? last : drive);
 }
 
 void DirectoryListBox::SetDirectory(const QString& path) {

@@ -17,7 +17,8 @@ class DirectoryListBox : public QListWidget {
 
   QString Directory() const { return dir_; }
   // When `drive` is not the volume of the open directory, moves to the directory last open on
-  // that volume (its mount point the first time), re-reads and raises OnChange.
+  // that volume (its mount point the first time, or when that directory has gone), re-reads and
+  // raises OnChange.
   void SetDrive(const QString& drive);
   // Moves to `path`, re-reads and raises OnChange. Throws when the directory cannot be entered.
   void SetDirectory(const QString& path);

@@ -16,6 +16,7 @@
 #include "app/image_box.h"
 #include "app/log_file.h"
 #include "app/log_memo.h"
+#include "app/volumes.h"
 #include "platform/cp1251.h"
 #include "stream/stream_state.h"
 #include "tools/still/cel_builder.h"
@@ -61,6 +62,8 @@ class WindowTest : public QObject {
   void navigationLeavesPlaybackRunning();
   void platformFailureEndsOnlyTheHandler();
   void everySampleShows();
+  void volumeOfPath_data();
+  void volumeOfPath();
 };
 
 void WindowTest::startState() {
@@ -551,6 +554,25 @@ void WindowTest::everySampleShows() {
     QVERIFY(errors.isEmpty());
   }
   QDir::setCurrent(start);
+}
+
+void WindowTest::volumeOfPath_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("volume");
+  QTest::newRow("root") << "/" << "/";
+  QTest::newRow("on root") << "/home/me" << "/";
+  QTest::newRow("mount point") << "/mnt/usb" << "/mnt/usb";
+  QTest::newRow("below it") << "/mnt/usb/photos" << "/mnt/usb";
+  QTest::newRow("same prefix, other name") << "/mnt/usb2/x" << "/";
+  QTest::newRow("nested mount") << "/mnt/usb/inner/a" << "/mnt/usb/inner";
+}
+
+void WindowTest::volumeOfPath() {
+  QFETCH(QString, path);
+  QFETCH(QString, volume);
+  const QStringList volumes{"/", "/mnt/usb", "/mnt/usb/inner"};
+  QCOMPARE(qm::app::VolumeOf(path, volumes), volume);
+  QCOMPARE(qm::app::MountedVolumes().first(), QStringLiteral("/"));
 }
 
 QTEST_MAIN(WindowTest)
