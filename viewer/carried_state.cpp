@@ -33,12 +33,27 @@ CarriedCelState ReadOver(std::span<const uint8_t> bytes, const CarriedCelState& 
   return CarriedCelState::From(cel);
 }
 
+bool EveryWordChanged(const CarriedCelState& before, const CarriedCelState& after) {
+  for (size_t i = 0; i < before.CelCcb.size(); ++i) {
+    if (before.CelCcb[i] == after.CelCcb[i]) return false;
+  }
+  return true;
+}
+
 FileEffect EffectOf(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (still::ReadStillFile(path, bytes) != still::WholeFileResult::Read) return {};
-  const CarriedCelState a = ReadOver(bytes, Filled(0x5AA55AA5u, 0x5AA5u));
+  const CarriedCelState startA = Filled(0x5AA55AA5u, 0x5AA5u);
+  const CarriedCelState a = ReadOver(bytes, startA);
+  // A flags word taken from the file makes every other word the file's too, so a control block
+  // whose every word changed was replaced whole; a palette that changed was read. Only a part
+  // left equal to the first start needs the second read to tell.
+  FileEffect e{EveryWordChanged(startA, a), a.CelPlut != startA.CelPlut};
+  if (e.replacesControlBlock && e.replacesPalette) return e;
   const CarriedCelState b = ReadOver(bytes, Filled(0xA55AA55Au, 0xA55Au));
-  return {a.CelCcb == b.CelCcb, a.CelPlut == b.CelPlut};
+  e.replacesControlBlock = e.replacesControlBlock || a.CelCcb == b.CelCcb;
+  e.replacesPalette = e.replacesPalette || a.CelPlut == b.CelPlut;
+  return e;
 }
 
 }  // namespace
