@@ -1,13 +1,13 @@
 #include "app/form1.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "app/client_area.h"
 #include "app/directory_list_box.h"
@@ -57,7 +57,7 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
   viewer::ResizeBitmap(Image1->Bitmap(), Image1->width(), Image1->height());
   std::fill(Image1->Bitmap().Words.begin(), Image1->Bitmap().Words.end(), 0x00FFFFFFu);
   Image1->Refresh();
-  // No picture, no cel data and no stream: a fresh viewer state is exactly that.
+  // No picture, no cel data and a stream state just reset: a fresh viewer state is exactly that.
   setWindowTitle(unit_.AppTitle);
   Button4->setEnabled(false);
 
