@@ -24,7 +24,10 @@ constexpr int kFiles = 2000;
 struct Folder {
   std::string path;
   std::vector<std::string> entries;
-  Folder() {
+  // withPalettes: every fourth cel coded with its own palette, the rest coded without one (the
+  // usual folder). Otherwise every cel is uncoded 16-bit with no palette anywhere, so a thread
+  // that starts mid-list must look at every file before its run to learn that.
+  explicit Folder(bool withPalettes) {
     std::string pattern = (std::filesystem::temp_directory_path() / "qm-convert-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path = pattern;
     for (int i = 0; i < kFiles; ++i) {
@@ -32,10 +35,12 @@ struct Folder {
       qm::stillgen::CelPicture c;
       c.width = 32;
       c.height = 24;
-      c.bpp = 8;
+      c.bpp = withPalettes ? 8 : 16;
+      c.coded = withPalettes;
       c.packed = i % 2 == 0;
-      for (int k = 0; k < c.width * c.height; ++k) c.values.push_back((k / 3 + i) % 32);
-      if (i % 4 == 0) {
+      const int range = withPalettes ? 32 : 0x8000;
+      for (int k = 0; k < c.width * c.height; ++k) c.values.push_back((k * 37 / 3 + i) % range);
+      if (withPalettes && i % 4 == 0) {
         std::array<uint16_t, 32> plut{};
         for (size_t e = 0; e < plut.size(); ++e) plut[e] = uint16_t((e * 1000 + i * 7) & 0x7FFF);
         c.plut = plut;
@@ -84,12 +89,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatio() const {
-    const auto one = filesPerSecond_.find("BM_ConvertDir/jobs:1/real_time");
-    const auto two = filesPerSecond_.find("BM_ConvertDir/jobs:2/real_time");
+  void PrintRatio(const std::string& name) const {
+    const auto one = filesPerSecond_.find(name + "/jobs:1/real_time");
+    const auto two = filesPerSecond_.find(name + "/jobs:2/real_time");
     if (one == filesPerSecond_.end() || two == filesPerSecond_.end()) return;
-    std::printf("convert-dir: %.0f files/s with -j 1, %.0f files/s with -j 2, ratio %.2f (target >= 1.6)\n",
-                one->second, two->second, two->second / one->second);
+    std::printf("%s: %.0f files/s with -j 1, %.0f files/s with -j 2, ratio %.2f (target >= 1.6)\n",
+                name.c_str(), one->second, two->second, two->second / one->second);
   }
 
  private:
@@ -126,8 +131,15 @@ double MachineParallelRatio() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const double machine = MachineParallelRatio();
-  const Folder folder;
+  const Folder folder(true);
+  const Folder noPalettes(false);
   benchmark::RegisterBenchmark("BM_ConvertDir", BM_ConvertDir, &folder)
+      ->ArgName("jobs")
+      ->Arg(1)
+      ->Arg(2)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_ConvertDirNoPalettes", BM_ConvertDir, &noPalettes)
       ->ArgName("jobs")
       ->Arg(1)
       ->Arg(2)
@@ -135,7 +147,8 @@ int main(int argc, char** argv) {
       ->UseRealTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  reporter.PrintRatio("BM_ConvertDir");
+  reporter.PrintRatio("BM_ConvertDirNoPalettes");
   std::printf("two threads of plain arithmetic on this machine now: %.2f times one\n", machine);
   benchmark::Shutdown();
   return 0;
