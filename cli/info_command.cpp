@@ -37,7 +37,11 @@ std::string DescribeCel(const still::CelState& cel, const still::PictureBuffer& 
   s += (cel.CelCcb[0] & 0x200u) ? "packed" : "unpacked";
   const bool uncoded = (pre0 & 0x10u) && (bpp == 8 || bpp == 16);
   s += uncoded ? ", uncoded" : ", coded";
-  s += HasTag(path, "PLUT") ? ", with a palette (PLUT)" : ", no palette (uses the last one read)";
+  if (HasTag(path, "PLUT")) {
+    s += ", with a palette (PLUT)";
+  } else {
+    s += uncoded ? ", no palette" : ", no palette (uses the last one read)";
+  }
   return s;
 }
 
