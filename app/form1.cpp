@@ -134,10 +134,12 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::ConnectHandlers() {
-  auto guarded = [this](void (TForm1::*handler)()) {
-    return [this, handler] { RunGuarded(ShowError, [&] { (this->*handler)(); }); };
+  const std::function<void(const QString&)> report = [this](const QString& failure) {
+    Report(failure);
   };
-  auto report = [this](const QString& failure) { Report(failure); };
+  auto guarded = [this, report](void (TForm1::*handler)()) {
+    return [this, handler, report] { RunGuarded(report, [&] { (this->*handler)(); }); };
+  };
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   FileListBox1->OnChange = [this] { FileListBox1Change(); };
@@ -155,11 +157,26 @@ void TForm1::ConnectHandlers() {
   connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
   connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
   connect(Button4, &QPushButton::clicked, this, guarded(&TForm1::Button4Click));
-  connect(Timer1, &QTimer::timeout, this, guarded(&TForm1::Timer1Timer));
+  // A tick that fails stops playback: otherwise every following tick would fail the same way,
+  // each with its own error box.
+  connect(Timer1, &QTimer::timeout, this, [this, report] {
+    RunGuarded(report, [this] {
+      try {
+        Timer1Timer();
+      } catch (...) {
+        unit_.Viewer.stream.StreamPlaying = 0;
+        throw;
+      }
+    });
+  });
 }
 
 void TForm1::Report(const QString& failure) {
-  if (ShowError) ShowError(failure);
+  // The error box runs its own event loop; a failure meanwhile is not stacked on top of it.
+  if (reporting_ || !ShowError) return;
+  reporting_ = true;
+  ShowError(failure);
+  reporting_ = false;
 }
 
 void TForm1::DriveComboBox1Change() {

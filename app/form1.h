@@ -83,6 +83,7 @@ class TForm1 : public QMainWindow {
   void Report(const QString& failure);
 
   Unit1& unit_;
+  bool reporting_ = false;
 };
 
 }  // namespace qm::app
