@@ -507,6 +507,12 @@ void WindowTest::navigationLeavesPlaybackRunning() {
   QCOMPARE(s.StreamPlaying, 1);
   QVERIFY(Ticks(w, 10).size() >= 3);
   QCOMPARE(s.StreamPlaying, 1);
+  // A drive pick re-reads both lists the same way.
+  w.DriveComboBox1Change();
+  QCOMPARE(w.FileListBox1->Directory(), w.DirectoryListBox1->Directory());
+  QCOMPARE(w.windowTitle(), kTitle);
+  QCOMPARE(s.StreamPlaying, 1);
+  QVERIFY(Ticks(w, 10).size() >= 3);
   QVERIFY(f.errors.isEmpty());
 }
 
