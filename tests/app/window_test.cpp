@@ -442,6 +442,12 @@ void WindowTest::playbackCountsDurationsAndFrames() {
   QCOMPARE(s.StreamPlaying, 0);
   QCOMPARE(s.StreamFrameIndex, 0);
   QCOMPARE(w.Client->DrawnFrame().size(), QSize(8, 8));
+  // On the window's surface the frame covers (8, 8) to (15, 15) and nothing more.
+  const QImage surface = w.Client->grab().toImage();
+  QCOMPARE(surface.pixel(8, 8) & 0xFFFFFFu, 0x404040u);
+  QCOMPARE(surface.pixel(15, 15) & 0xFFFFFFu, 0x404040u);
+  QVERIFY((surface.pixel(16, 8) & 0xFFFFFFu) != 0x404040u);
+  QVERIFY((surface.pixel(7, 7) & 0xFFFFFFu) != 0x404040u);
   Ticks(w, 1);
   QVERIFY(w.Image1->isVisibleTo(w.Client));
   QVERIFY(w.Client->DrawnFrame().isNull());  // the picture area covers what was drawn
