@@ -27,18 +27,20 @@ std::string FrameName(const std::string& dir, long index, viewer::PictureFormat 
   return viewer::JoinPath(dir, name) + viewer::FormatExtension(format);
 }
 
-// Writes the current frame; false (after saying why) when it could not be written.
-bool WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
-                const std::optional<viewer::PictureFormat>& format, viewer::ScreenBitmap& frame) {
-  if (!format) return true;
+// Writes the current frame as playback copies it. An empty frame is not written: it makes the
+// command's status 1. A failed write makes it 2.
+int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
+               const std::optional<viewer::PictureFormat>& format, viewer::ScreenBitmap& frame) {
+  if (!format) return kExitOk;
   viewer::CopyStreamFrame(v.picture, frame);
   if (frame.Empty()) {
-    Complain("frame " + std::to_string(index) + " is empty; no file written");
-    return true;
+    Complain("frame " + std::to_string(index) + " is empty (" + std::to_string(frame.Width) +
+             " x " + std::to_string(frame.Height) + "); no file written");
+    return kExitWrongInput;
   }
   const viewer::WriteResult w = viewer::WritePicture(frame, FrameName(dir, index, *format), *format);
   if (!w) Complain(w.error);
-  return w.ok;
+  return w ? kExitOk : kExitFailure;
 }
 
 bool MakeDirectory(const std::string& dir) {
@@ -76,14 +78,14 @@ int RunFrames(const Words& words) {
   }
   if (format && !MakeDirectory(dir)) return kExitFailure;
   viewer::ScreenBitmap frame;
-  if (!WriteFrame(v, dir, 0, format, frame)) return kExitFailure;
+  int status = WriteFrame(v, dir, 0, format, frame);
   const long count = steps ? *steps : std::max<long>(v.stream.StreamFrameCount, 0);
-  for (long i = 1; i <= count; ++i) {
+  for (long i = 1; i <= count && status != kExitFailure; ++i) {
     const int32_t r = stream::NextStreamFrame(v.stream, v.picture);
     std::cout << i << ' ' << r << '\n';
-    if (!WriteFrame(v, dir, i, format, frame)) return kExitFailure;
+    status = std::max(status, WriteFrame(v, dir, i, format, frame));
   }
-  return kExitOk;
+  return status;
 }
 
 }  // namespace qm::cli
