@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,15 +62,26 @@ struct Folder {
   }
 };
 
+// User and system time of the whole process, every thread included.
+double ProcessCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 void BM_ConvertDir(benchmark::State& state, const Folder* folder) {
   qm::viewer::ConvertOptions options;
   options.jobs = static_cast<int>(state.range(0));
+  double cpu = 0;
   for (auto _ : state) {
+    const double cpuBefore = ProcessCpuSeconds();
     qm::viewer::ViewerState v;
     qm::viewer::ScreenBitmap image1, frame;
     const auto summary =
         qm::viewer::ConvertDirectory(v, folder->path, folder->entries, options, image1, frame);
     if (summary.saved != folder->entries.size()) state.SkipWithError("not every cel was saved");
+    cpu += ProcessCpuSeconds() - cpuBefore;
     // Each run converts a folder without outputs yet, as a first conversion does: replacing
     // files written a moment ago would mostly time the file system's writeback of the last run.
     state.PauseTiming();
@@ -76,6 +89,10 @@ void BM_ConvertDir(benchmark::State& state, const Folder* folder) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(folder->entries.size()));
+  // CPU time of all threads per file: equal for -j 1 and -j 2 means the second thread adds no
+  // work, so on two free cores the wall time falls as far as the file system lets it.
+  state.counters["cpu_us_per_file"] =
+      cpu * 1e6 / static_cast<double>(state.iterations() * folder->entries.size());
 }
 
 // Keeps each run's files per second to print the ratio at the end.
