@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   }
   const qm::cli::Words words(argv + 2, argv + argc);
   for (const auto& w : words) {
+    if (w == "--") break;  // what follows is a file name, whatever it looks like
     if (w == "--help" || w == "-h") {
       std::cout << kHelp;
       return qm::cli::kExitOk;
