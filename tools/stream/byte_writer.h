@@ -22,7 +22,7 @@ inline void PutBE32(ByteVector& out, uint32_t v) {
   PutBE16(out, v);
 }
 inline void PutTag(ByteVector& out, const char (&tag)[5]) {
-  out.insert(out.end(), tag, tag + 4);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 inline void PutBytes(ByteVector& out, std::span<const uint8_t> bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());

@@ -1,0 +1,34 @@
+// Any bytes as a stream file: open it, step a bounded number of frames, close it.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "still/picture_buffer.h"
+#include "stream/stream_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int fd = memfd_create("stream", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  {
+    qm::stream::StreamState state;
+    qm::stream::ResetStreamState(state);
+    qm::still::PictureBuffer picture;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (qm::stream::OpenStream(state, picture, path) == 0) {
+      for (int i = 0; i < 12; ++i) qm::stream::NextStreamFrame(state, picture);
+    }
+    qm::stream::CloseStream(state);
+  }
+  close(fd);
+  return 0;
+}
