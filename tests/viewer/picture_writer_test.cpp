@@ -57,6 +57,19 @@ TEST(WritePng, RoundTripsColoursAndMakesUnwrittenCelPixelsTransparent) {
   EXPECT_EQ(rgba, expected);
 }
 
+TEST(WritePicture, ReplacesAnExistingFileWhole) {
+  TempDir dir;
+  const std::string path = dir.File("p.bmp");
+  ScreenBitmap small;
+  ResizeBitmap(small, 1, 1);
+  ASSERT_TRUE(WriteBmp(ThreeByTwo(), path));
+  ASSERT_TRUE(WriteBmp(small, path));
+  EXPECT_EQ(testing::ReadAll(path), EncodeBmp(small));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"p.bmp"});
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read,
+            std::filesystem::perms::others_read);
+}
+
 TEST(WritePicture, EmptyPictureWritesNoFileAndSaysSo) {
   TempDir dir;
   for (auto format : {PictureFormat::Bmp, PictureFormat::Png}) {
