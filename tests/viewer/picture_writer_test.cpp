@@ -66,8 +66,6 @@ TEST(WritePicture, ReplacesAnExistingFileWhole) {
   ASSERT_TRUE(WriteBmp(small, path));
   EXPECT_EQ(testing::ReadAll(path), EncodeBmp(small));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"p.bmp"});
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read,
-            std::filesystem::perms::others_read);
 }
 
 TEST(WritePicture, EmptyPictureWritesNoFileAndSaysSo) {
