@@ -39,8 +39,42 @@ inline constexpr ClampTableType ClampTable = MakeClampTable();
 
 // Loaders: `src` points at 6 bytes (colour: Y0-Y3, U, V) or 4 bytes (grey: Y0-Y3); the caller
 // has checked that they are there. They fill Y, U, V and their own mode's colours only.
-void LoadCodebookEntry32(CodebookEntry& e, const uint8_t* src, bool grey);
-void LoadCodebookEntry24(CodebookEntry& e, const uint8_t* src, bool grey);
+// Green takes minus half of U rounded down (an arithmetic shift of U + 1), minus V.
+inline void LoadCodebookEntry32(CodebookEntry& e, const uint8_t* src, bool grey) {
+  e.Y0 = src[0], e.Y1 = src[1], e.Y2 = src[2], e.Y3 = src[3];
+  if (grey) {
+    e.U = 0, e.V = 0;
+    e.P0 = src[0] * 65793u, e.P1 = src[1] * 65793u, e.P2 = src[2] * 65793u, e.P3 = src[3] * 65793u;
+    return;
+  }
+  e.U = static_cast<int8_t>(src[4]);
+  e.V = static_cast<int8_t>(src[5]);
+  const int dr = 2 * e.V, dg = -((e.U + 1) >> 1) - e.V, db = 2 * e.U;
+  auto pixel = [&](int y) {
+    return uint32_t{ClampTable[y + dr]} << 16 | uint32_t{ClampTable[y + dg]} << 8 |
+           uint32_t{ClampTable[y + db]};
+  };
+  e.P0 = pixel(src[0]), e.P1 = pixel(src[1]), e.P2 = pixel(src[2]), e.P3 = pixel(src[3]);
+}
+
+inline void LoadCodebookEntry24(CodebookEntry& e, const uint8_t* src, bool grey) {
+  e.Y0 = src[0], e.Y1 = src[1], e.Y2 = src[2], e.Y3 = src[3];
+  if (grey) {
+    e.U = 0, e.V = 0;
+    e.R0 = e.G0 = e.B0 = src[0];
+    e.R1 = e.G1 = e.B1 = src[1];
+    e.R2 = e.G2 = e.B2 = src[2];
+    e.R3 = e.G3 = e.B3 = src[3];
+    return;
+  }
+  e.U = static_cast<int8_t>(src[4]);
+  e.V = static_cast<int8_t>(src[5]);
+  const int dr = 2 * e.V, dg = -((e.U + 1) >> 1) - e.V, db = 2 * e.U;
+  e.R0 = ClampTable[src[0] + dr], e.G0 = ClampTable[src[0] + dg], e.B0 = ClampTable[src[0] + db];
+  e.R1 = ClampTable[src[1] + dr], e.G1 = ClampTable[src[1] + dg], e.B1 = ClampTable[src[1] + db];
+  e.R2 = ClampTable[src[2] + dr], e.G2 = ClampTable[src[2] + dg], e.B2 = ClampTable[src[2] + db];
+  e.R3 = ClampTable[src[3] + dr], e.G3 = ClampTable[src[3] + dg], e.B3 = ClampTable[src[3] + db];
+}
 
 // Block writers. `dst` is the block's top-left pixel and `stride` the bytes per picture row.
 // The full writers paint all 4 x 4 pixels; the clipped ones only the first `rows` rows and

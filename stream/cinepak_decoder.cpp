@@ -1,6 +1,7 @@
 #include "stream/cinepak_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 
 namespace qm::stream {
@@ -27,6 +28,17 @@ struct Canvas {
       x = 0;
       y += 4;
     }
+  }
+
+  // Advances over up to `count` blocks at once, as many single steps would, but never past the
+  // first block at or below the row limit (later strips go on from there).
+  void Skip(int64_t count) {
+    const int64_t perRow = std::max<int64_t>(1, (int64_t{width} + 3) / 4);
+    const int64_t rowsLeft = (rowLimit - y + 3) / 4;
+    const int64_t blocksLeft = rowsLeft * perRow - x / 4;
+    const int64_t index = x / 4 + std::min(count, blocksLeft);
+    y += 4 * (index / perRow);
+    x = 4 * (index % perRow);
   }
 };
 
@@ -159,28 +171,38 @@ bool InterBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v4, cons
     r.cur += 4;
     p -= 4;
     for (int m = 31; m >= 0 && cv.y < cv.rowLimit; --m) {
+      // Runs of skipped blocks (clear coded bits) are passed over together.
+      const uint32_t rest = m == 31 ? flags : flags & ((1u << (m + 1)) - 1);
+      if (rest == 0) {
+        cv.Skip(m + 1);
+        break;
+      }
+      const int top = 31 - std::countl_zero(rest);
+      if (top < m) {
+        cv.Skip(m - top);
+        m = top;
+        if (cv.y >= cv.rowLimit) break;
+      }
+      if (m == 0) {
+        if (p < 0) return true;
+        if (!r.Has(4)) return false;
+        flags = Be32(r.cur);
+        r.cur += 4;
+        p -= 4;
+        m = 31;
+      } else {
+        --m;
+      }
       if (flags >> m & 1u) {
-        if (m == 0) {
-          if (p < 0) return true;
-          if (!r.Has(4)) return false;
-          flags = Be32(r.cur);
-          r.cur += 4;
-          p -= 4;
-          m = 31;
-        } else {
-          --m;
-        }
-        if (flags >> m & 1u) {
-          if (!r.Has(4)) return false;
-          Mode<Bpp>::V4(cv, v4, r.cur);
-          r.cur += 4;
-          p -= 4;
-        } else {
-          if (!r.Has(1)) return false;
-          Mode<Bpp>::V1(cv, v1[*r.cur]);
-          r.cur += 1;
-          p -= 1;
-        }
+        if (!r.Has(4)) return false;
+        Mode<Bpp>::V4(cv, v4, r.cur);
+        r.cur += 4;
+        p -= 4;
+      } else {
+        if (!r.Has(1)) return false;
+        Mode<Bpp>::V1(cv, v1[*r.cur]);
+        r.cur += 1;
+        p -= 1;
       }
       cv.Advance();
     }

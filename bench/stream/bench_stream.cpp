@@ -1,0 +1,204 @@
+// Cinepak decoding speed against FFmpeg's libavcodec decoder on the same FFmpeg-encoded
+// 320 x 240 frames (one thread each), and the allocations made while stepping a stream.
+// Prints frames per second for both, their ratio (the target is at least 1.5), and
+// allocations per frame after the first (the target is 0).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+#include "stream/cinepak_decoder.h"
+#include "stream/stream_reader.h"
+#include "tools/stream/avi_frames.h"
+#include "tools/stream/stream_builder.h"
+
+// Every allocation of this program is counted, so stepping can be shown to make none.
+// (The replaced operators pair malloc with free; GCC cannot see that they match.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+void* operator new(size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240, kFrames = 60;
+
+struct Clip {
+  std::filesystem::path dir;
+  std::vector<qm::streamgen::ByteVector> frames;
+};
+
+Clip& TheClip() {
+  static Clip clip = [] {
+    Clip c;
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    c.dir = pattern;
+    const std::string avi = (c.dir / "clip.avi").string();
+    const std::string cmd =
+        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+        "testsrc2=size=320x240:rate=10 -frames:v " + std::to_string(kFrames) +
+        " -g 12 -c:v cinepak -max_strips 1 " + avi;
+    if (std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "ffmpeg failed: %s\n", cmd.c_str());
+      std::exit(1);
+    }
+    c.frames = qm::streamgen::ExtractAviVideoFramesFromFile(avi);
+    if (c.frames.size() != kFrames) std::exit(1);
+    return c;
+  }();
+  return clip;
+}
+
+// Ours: every frame of the clip into one 32-bit picture.
+struct OurDecoder {
+  std::unique_ptr<qm::stream::CinepakContext> ctx = qm::stream::CreateCinepakContext();
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{kWidth} * kHeight * 4);
+  void Decode(const qm::streamgen::ByteVector& f) {
+    if (qm::stream::DecodeCinepakFrame(*ctx, f, static_cast<int32_t>(f.size()), pixels, kWidth,
+                                       kHeight, 32) != 0) {
+      std::abort();
+    }
+  }
+};
+
+struct LibavDecoder {
+  AVCodecContext* ctx = nullptr;
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<std::vector<uint8_t>> padded;  // frames with the padding libavcodec wants
+  LibavDecoder() {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_CINEPAK);
+    ctx = avcodec_alloc_context3(codec);
+    ctx->width = kWidth;
+    ctx->height = kHeight;
+    ctx->thread_count = 1;
+    if (avcodec_open2(ctx, codec, nullptr) < 0) std::abort();
+    for (const auto& f : TheClip().frames) {
+      std::vector<uint8_t> p(f.begin(), f.end());
+      p.resize(f.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+      padded.push_back(std::move(p));
+    }
+  }
+  ~LibavDecoder() {
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+  }
+  void Decode(size_t i) {
+    pkt->data = padded[i].data();
+    pkt->size = static_cast<int>(padded[i].size() - AV_INPUT_BUFFER_PADDING_SIZE);
+    if (avcodec_send_packet(ctx, pkt) < 0 || avcodec_receive_frame(ctx, frame) < 0) std::abort();
+    benchmark::DoNotOptimize(frame->data[0]);
+    av_frame_unref(frame);
+  }
+};
+
+void BM_OurCinepak(benchmark::State& state) {
+  const auto& frames = TheClip().frames;
+  OurDecoder d;
+  size_t i = 0;
+  for (auto _ : state) {
+    d.Decode(frames[i]);
+    benchmark::DoNotOptimize(d.pixels.data());
+    i = (i + 1) % frames.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OurCinepak);
+
+void BM_LibavcodecCinepak(benchmark::State& state) {
+  LibavDecoder d;
+  size_t i = 0;
+  for (auto _ : state) {
+    d.Decode(i);
+    i = (i + 1) % d.padded.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LibavcodecCinepak);
+
+// Frames per second over whole passes of the clip, best of several rounds.
+template <typename DecodeAll>
+double FramesPerSecond(DecodeAll&& decodeAll) {
+  double best = 0;
+  for (int round = 0; round < 7; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    constexpr int kPasses = 10;
+    for (int p = 0; p < kPasses; ++p) decodeAll();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    best = std::max(best, kPasses * kFrames / s);
+  }
+  return best;
+}
+
+void PrintSummary() {
+  const auto& frames = TheClip().frames;
+  OurDecoder ours;
+  LibavDecoder libav;
+  const double oursFps = FramesPerSecond([&] {
+    for (const auto& f : frames) ours.Decode(f);
+  });
+  const double libavFps = FramesPerSecond([&] {
+    for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
+  });
+  std::printf("\n320x240 Cinepak, %d frames, one thread:\n", kFrames);
+  std::printf("  ours:       %10.0f frames/s\n", oursFps);
+  std::printf("  libavcodec: %10.0f frames/s\n", libavFps);
+  std::printf("  ratio:      %10.2f (target >= 1.5)\n", oursFps / libavFps);
+
+  // Stepping a long stream: the clip wrapped into a stream file, stepped many times round.
+  qm::streamgen::StreamBuilder b;
+  b.FilmHeader(kWidth, kHeight, kFrames);
+  for (const auto& f : frames) b.Chunk("SNDS", qm::streamgen::ByteVector(512, 0x80)).FilmFrame(10, f);
+  const std::string path = (TheClip().dir / "clip.str").string();
+  if (!b.WriteFile(path)) std::abort();
+  qm::stream::StreamState s;
+  qm::still::PictureBuffer pic;
+  if (qm::stream::OpenStream(s, pic, path) != 0) std::abort();
+  qm::stream::NextStreamFrame(s, pic);
+  constexpr int kSteps = 1000;
+  const uint64_t before = g_allocations.load();
+  for (int i = 0; i < kSteps; ++i) qm::stream::NextStreamFrame(s, pic);
+  const uint64_t made = g_allocations.load() - before;
+  qm::stream::CloseStream(s);
+  std::printf("  stepping:   %10.3f allocations per frame after the first (%d steps, target 0)\n",
+              static_cast<double>(made) / kSteps, kSteps);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  PrintSummary();
+  std::error_code ec;
+  std::filesystem::remove_all(TheClip().dir, ec);
+  benchmark::Shutdown();
+  return 0;
+}
