@@ -23,6 +23,10 @@ ParsedArgs ParseArgs(const std::vector<std::string>& words, const std::set<std::
     if (const size_t eq = w.find('='); w.rfind("--", 0) == 0 && eq != std::string::npos) {
       name = w.substr(0, eq);
       value = w.substr(eq + 1);
+    } else if (w[1] != '-' && w.size() > 2 && withValue.count(w.substr(0, 2))) {
+      // getopt's joined form: -j4, -oDIR
+      name = w.substr(0, 2);
+      value = w.substr(2);
     }
     if (!withValue.count(name)) {
       parsed.error = "unknown option " + name;

@@ -16,7 +16,8 @@ struct ParsedArgs {
 };
 
 // Options may stand anywhere before "--"; each named in `withValue` takes the next word (or the
-// text after "=" for long ones). Any other word that starts with "-" (but is not "-") is an error.
+// text after "=" for long ones, or the rest of the word for short ones: -j4). Any other word
+// that starts with "-" (but is not "-") is an error.
 ParsedArgs ParseArgs(const std::vector<std::string>& words, const std::set<std::string>& withValue);
 
 // A whole decimal number in [low, high], or nothing.

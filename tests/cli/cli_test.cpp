@@ -114,6 +114,9 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   }
   EXPECT_EQ(Cli({"convert-dir", dir.File("nope")}).status, 2);
   EXPECT_EQ(Cli({"convert-dir", "-j", "0", dir.Path()}).status, 2);
+  // getopt's joined form, and options after the operand.
+  EXPECT_EQ(Cli({"convert-dir", other.Path(), "-j3"}).out, one.out);
+  EXPECT_EQ(Cli({"convert-dir", "-j0", dir.Path()}).status, 2);
 }
 
 TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
@@ -132,6 +135,7 @@ TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
   const CliRun none = Cli({"frames", "-n", "1", "--format", "none", "-o", dir.File("none"), s});
   EXPECT_EQ(none.out, "0 0\n1 0\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
+  EXPECT_EQ(Cli({"frames", s, "-n1", "--format=none"}).out, "0 0\n1 0\n");
 
   // A film of 0 x 0 frames: no file for any of them, and no success.
   streamgen::StreamBuilder zero;
