@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMenuBar>
@@ -35,6 +36,7 @@ Control* Place(Control* control, int left, int top, int width, int height) {
 }  // namespace
 
 TForm1::TForm1(Unit1& unit) : unit_(unit) {
+  setObjectName(QStringLiteral("Form1"));
   // The system's sans font at a character height of 11 pixels, for every control and menu.
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPixelSize(11);
@@ -43,10 +45,6 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
 
   ShowError = [this](const QString& message) {
     QMessageBox::critical(this, QStringLiteral("Quillmoor"), message);
-  };
-  ChooseLogPath = [this] {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Save Log"), QString(), QString(),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
   };
 
   BuildControls();
@@ -107,7 +105,25 @@ void TForm1::BuildControls() {
   Timer1->setInterval(10);
   Timer1->setTimerType(Qt::PreciseTimer);
 
+  // The save dialog: no file-type filter, no default extension, no question before replacing.
+  SaveDialog1 = new QFileDialog(this, QStringLiteral("Save Log"));
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setFileMode(QFileDialog::AnyFile);
+  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+
   move(kWindowPlace);
+}
+
+QString TForm1::AskLogPath() {
+  if (ChooseLogPath) return ChooseLogPath();
+  // It opens where the lists are, as the working directory is at the time.
+  SaveDialog1->setDirectory(QDir::currentPath());
+  if (SaveDialog1->exec() != QDialog::Accepted) return {};
+  const QStringList chosen = SaveDialog1->selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 void TForm1::BuildMenu() {
@@ -116,6 +132,7 @@ void TForm1::BuildMenu() {
   MainMenu1->setNativeMenuBar(false);
   Command1 = MainMenu1->addMenu(QStringLiteral("Command"));
   Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->menuAction()->setObjectName(QStringLiteral("Command1"));
   ConvertCurrentDir1 = Command1->addAction(QStringLiteral("Convert Current Dir"));
   Save1 = Command1->addAction(QStringLiteral("Save"));
   N1 = Command1->addSeparator();

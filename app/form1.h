@@ -10,6 +10,7 @@
 #include "app/unit1.h"
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -24,6 +25,8 @@ class ImageBox;
 class LogMemo;
 
 class TForm1 : public QMainWindow {
+  Q_OBJECT
+
  public:
   explicit TForm1(Unit1& unit);
   ~TForm1() override;
@@ -40,6 +43,8 @@ class TForm1 : public QMainWindow {
   QPushButton* Button3 = nullptr;
   QPushButton* Button4 = nullptr;
   QTimer* Timer1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;  // nothing uses it
+  QFileDialog* SaveDialog1 = nullptr;  // asks Save Log for its file
   QMenu* Command1 = nullptr;
   QAction* ConvertCurrentDir1 = nullptr;
   QAction* Save1 = nullptr;
@@ -49,12 +54,13 @@ class TForm1 : public QMainWindow {
   QAction* Help1 = nullptr;
   QAction* About2 = nullptr;
 
-  // The path Save Log writes to; empty when the user cancels. A save-file dialog by default.
+  // The path Save Log writes to; empty when the user cancels. When unset, SaveDialog1 asks.
   std::function<QString()> ChooseLogPath;
   // Shows a failure that ended a handler. The standard error box by default.
   std::function<void(const QString&)> ShowError;
 
-  // Handlers.
+  // Handlers, also reachable by name through the meta-object.
+ public Q_SLOTS:
   void DriveComboBox1Change();
   void DirectoryListBox1Change();
   void FileListBox1Change();
@@ -70,6 +76,7 @@ class TForm1 : public QMainWindow {
   void Button4Click();
   void Timer1Timer();
 
+ public:
   // Runs the reader cascade on `name` and shows the picture: 0 when shown, 1 otherwise.
   int DisplayFile(const QString& name);
 
@@ -80,6 +87,7 @@ class TForm1 : public QMainWindow {
   void BuildMenu();
   void ConnectHandlers();
   void SetImage1Visible(bool visible);
+  QString AskLogPath();
   void Report(const QString& failure);
 
   Unit1& unit_;

@@ -55,7 +55,7 @@ void TForm1::ConvertCurrentDir1Click() {
 }
 
 void TForm1::SaveLog1Click() {
-  const QString path = ChooseLogPath ? ChooseLogPath() : QString();
+  const QString path = AskLogPath();
   if (path.isEmpty()) return;
   const viewer::WriteResult written = WriteLogFile(Memo1->Lines(), NativeName(path));
   if (!written) Memo1->AddLine(QStringLiteral("Save Log failed: ") + Text(written.error));

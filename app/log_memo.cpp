@@ -1,5 +1,6 @@
 #include "app/log_memo.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,6 +11,8 @@ LogMemo::LogMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab leaves the log for the next control in the tab order instead of typing a tab.
+  setTabChangesFocus(true);
 }
 
 void LogMemo::AddLine(const QString& line) { AddLines({line}); }
@@ -28,9 +31,24 @@ void LogMemo::AddLines(const QStringList& lines) {
 }
 
 QStringList LogMemo::Lines() const {
-  QStringList lines = toPlainText().split(QLatin1Char('\n'));
+  // The raw text keeps what the user typed (a no-break space stays one); only the document's
+  // own separators between and inside blocks become line breaks.
+  QString text = document()->toRawText();
+  for (QChar& c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+  }
+  QStringList lines = text.split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+bool LogMemo::event(QEvent* event) {
+  // A double-click on the box's own frame (not its text area) counts as well.
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (OnDblClick) OnDblClick();
+    return true;
+  }
+  return QPlainTextEdit::event(event);
 }
 
 void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {

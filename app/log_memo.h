@@ -23,6 +23,7 @@ class LogMemo : public QPlainTextEdit {
   std::function<void()> OnDblClick;
 
  protected:
+  bool event(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

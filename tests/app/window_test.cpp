@@ -2,6 +2,8 @@
 // and the timer's ticks. Fixture files are made by the byte builders in a fresh directory.
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -41,6 +43,7 @@ class WindowTest : public QObject {
 
  private slots:
   void startState();
+  void tabLeavesTheLog();
   void listsPlainFilesSortedWithoutCase();
   void selectionShowsPicture_data();
   void selectionShowsPicture();
@@ -129,6 +132,41 @@ void WindowTest::startState() {
   w.About1->trigger();
   QCOMPARE(w.Memo1->Lines().size(), 2);
   QVERIFY(f.errors.isEmpty());
+
+  // Every control, dialog, menu item and the timer can be found under its name, and the
+  // handlers can be reached by theirs.
+  QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+  QCOMPARE(w.metaObject()->className(), "qm::app::TForm1");
+  for (const char* name :
+       {"Image1", "Memo1", "FileListBox1", "DirectoryListBox1", "DriveComboBox1", "Button1",
+        "Button2", "Button3", "Button4", "OpenDialog1", "SaveDialog1", "MainMenu1", "Timer1",
+        "Command1", "ConvertCurrentDir1", "Save1", "N1", "SaveLog1", "About1", "Help1", "About2"}) {
+    QVERIFY2(w.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+  }
+  QVERIFY(w.findChild<QFileDialog*>(QStringLiteral("SaveDialog1")) != nullptr);
+  QVERIFY(w.findChild<QFileDialog*>(QStringLiteral("OpenDialog1")) != nullptr);
+  QVERIFY(w.findChild<QAction*>(QStringLiteral("Command1")) == w.Command1->menuAction());
+  for (const char* handler :
+       {"DriveComboBox1Change", "DirectoryListBox1Change", "FileListBox1Change", "Save1Click",
+        "ConvertCurrentDir1Click", "SaveLog1Click", "Memo1DblClick", "Help1Click", "About2Click",
+        "Button1Click", "Button2Click", "Button3Click", "Button4Click", "Timer1Timer"}) {
+    QVERIFY2(w.metaObject()->indexOfSlot(qPrintable(QString::fromLatin1(handler) + "()")) >= 0,
+             handler);
+  }
+  QVERIFY(QMetaObject::invokeMethod(&w, "Help1Click"));
+  QCOMPARE(w.Memo1->Lines().size(), 2 + 6);
+}
+
+void WindowTest::tabLeavesTheLog() {
+  WindowFixture f;
+  auto& w = f.Open();
+  w.show();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.Memo1->setFocus();
+  QTest::keyClick(w.Memo1, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.FileListBox1));
+  QCOMPARE(w.Memo1->Lines().size(), 2);
+  QVERIFY(!w.Memo1->toPlainText().contains(QLatin1Char('\t')));
 }
 
 void WindowTest::listsPlainFilesSortedWithoutCase() {
@@ -332,30 +370,46 @@ void WindowTest::convertCurrentDir() {
 void WindowTest::helpAboutAndDoubleClick() {
   WindowFixture f;
   auto& w = f.Open();
+  const QStringList help = {
+      "->>>>>>Help.....",
+      QString::fromUtf8("See menu - all easy! (я знаю вы во всем сами с усами, зачем вы вообще "
+                        "нажали эту кнопочку? :)"),
+      "...and if you want clear log memo - do double click...",
+      "...and before using this programm, unpak data from 3DO cd-rom (search DISCPEEL from "
+      "Harkel or Cubewarden from Velloran)...",
+      "...and for STREAMS clic to (>) for frame change, (->) for play, (X) for stop...",
+      "...is it all...",
+  };
   w.Help1->trigger();
   w.Help1->trigger();
   QStringList lines = w.Memo1->Lines();
   QCOMPARE(lines.size(), 2 + 12);
-  QCOMPARE(lines[2], QStringLiteral("->>>>>>Help....."));
-  QCOMPARE(lines[3], QString::fromUtf8("See menu - all easy! (я знаю вы во всем сами с усами, зачем вы "
-                                       "вообще нажали эту кнопочку? :)"));
-  QCOMPARE(lines[7], QStringLiteral("...is it all..."));
-  QCOMPARE(lines[8], QStringLiteral("->>>>>>Help....."));
+  QCOMPARE(lines.mid(2, 6), help);
+  QCOMPARE(lines.mid(8, 6), help);
 
   QTest::mouseDClick(w.Memo1->viewport(), Qt::LeftButton);
   QVERIFY(w.Memo1->Lines().isEmpty());
 
+  // About: twenty lines, blanks at either end kept; lines 3, 5 and 6 are ours.
   w.About2->trigger();
   lines = w.Memo1->Lines();
   QCOMPARE(lines.size(), 20);
-  QCOMPARE(lines[0], QString());
-  QCOMPARE(lines[1], QStringLiteral("->>>>>>About..... Quillmoor 0.0.2 "));
-  QCOMPARE(lines[3], QStringLiteral("Great thanks for help:"));
+  const QStringList fixed = {
+      "", "->>>>>>About..... Quillmoor 0.0.2 ", "Great thanks for help:", "means:",
+      " + CEL partial support", " + IMAG 16-bit support", " + BANNERs support",
+      " + STREAM CPAK video support", " + accessible - Save to BMP", "far & near planes:",
+      " - full support CEL format", " - full support STREAM format",
+      " - support archeves of anim and others data", " - to AVI converter",
+      " - include direct cd-rom & iso explorer", " *** up to v.0.0.2: ",
+      " +BIG file extraction added ",
+  };
+  QCOMPARE(lines.mid(0, 2) + lines.mid(3, 1) + lines.mid(6), fixed);
   QVERIFY(lines[4].startsWith(QStringLiteral("    ")) && lines[5].startsWith(QStringLiteral("    ")));
-  QCOMPARE(lines[6], QStringLiteral("means:"));
-  QCOMPARE(lines[11], QStringLiteral(" + accessible - Save to BMP"));
-  QCOMPARE(lines[18], QStringLiteral(" *** up to v.0.0.2: "));
-  QCOMPARE(lines[19], QStringLiteral(" +BIG file extraction added "));
+  QVERIFY(lines[2].contains(QStringLiteral("Quillmoor")));
+
+  // A double-click on the box itself, not only on its text area, clears it too.
+  QTest::mouseDClick(w.Memo1, Qt::LeftButton);
+  QVERIFY(w.Memo1->Lines().isEmpty());
 }
 
 void WindowTest::saveLogWritesWindows1251WithCrLf() {
@@ -364,9 +418,10 @@ void WindowTest::saveLogWritesWindows1251WithCrLf() {
   w.Memo1DblClick();
   w.Memo1->AddLine(QString::fromUtf8("Я ё ★"));
   w.Memo1->AddLine(QString());
-  w.Memo1->AddLine(QStringLiteral("end"));
+  w.Memo1->AddLine(QString::fromUtf8("end\u00A0"));  // a no-break space has its own byte
   w.SaveLog1->trigger();
-  const Bytes expected = {0xDF, ' ', 0xB8, ' ', '?', '\r', '\n', '\r', '\n', 'e', 'n', 'd', '\r', '\n'};
+  const Bytes expected = {0xDF, ' ', 0xB8, ' ', '?', '\r', '\n', '\r', '\n',
+                          'e',  'n', 'd',  0xA0, '\r', '\n'};
   QCOMPARE(f.Read(QStringLiteral("log.txt")), expected);
 
   // Text the user typed goes with the rest; a cancelled dialog writes nothing.
@@ -377,6 +432,16 @@ void WindowTest::saveLogWritesWindows1251WithCrLf() {
   f.logPathToChoose.clear();
   w.SaveLog1Click();
   QCOMPARE(f.Read(QStringLiteral("log.txt")), expected);
+
+  // Without a stand-in, SaveDialog1 asks; its answer is the file.
+  w.ChooseLogPath = nullptr;
+  QTimer::singleShot(0, w.SaveDialog1, [&] {
+    w.SaveDialog1->selectFile(f.Path(QStringLiteral("chosen.log")));
+    static_cast<QDialog*>(w.SaveDialog1)->accept();
+  });
+  w.SaveLog1Click();
+  QCOMPARE(f.Read(QStringLiteral("chosen.log")).size(), expected.size() + 14);
+  w.ChooseLogPath = [&f] { return f.logPathToChoose; };
 
   // A log that cannot be written says so in the log.
   f.logPathToChoose = f.Path(QStringLiteral("no/such/dir/log.txt"));
