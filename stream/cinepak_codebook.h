@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qm::stream {
 
+// P0 to P3 lie next to each other: the 32-bit writers load them as one 16-byte row.
 struct CodebookEntry {
   uint8_t Y0 = 0, Y1 = 0, Y2 = 0, Y3 = 0;  // luma: top-left, top-right, bottom-left, bottom-right
   int8_t U = 0;                            // twice U is added to blue
@@ -80,6 +85,33 @@ inline void LoadCodebookEntry24(CodebookEntry& e, const uint8_t* src, bool grey)
 // The full writers paint all 4 x 4 pixels; the clipped ones only the first `rows` rows and
 // `cols` columns, for blocks that reach past the picture's bottom or right edge (the caller
 // works these out so that nothing lands outside the picture).
+#if defined(__SSE2__)
+// With SSE2 each block row is one 16-byte store built from the entries' four pixel words.
+inline __m128i EntryPixels(const CodebookEntry& e) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e.P0));
+}
+inline void StoreRow(uint8_t* dst, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v); }
+
+inline void WriteV1Block32(uint8_t* dst, size_t stride, const CodebookEntry& e) {
+  const __m128i p = EntryPixels(e);
+  const __m128i top = _mm_unpacklo_epi32(p, p);     // P0 P0 P1 P1
+  const __m128i bottom = _mm_unpackhi_epi32(p, p);  // P2 P2 P3 P3
+  StoreRow(dst, top);
+  StoreRow(dst + stride, top);
+  StoreRow(dst + 2 * stride, bottom);
+  StoreRow(dst + 3 * stride, bottom);
+}
+
+inline void WriteV4Block32(uint8_t* dst, size_t stride, const CodebookEntry& a,
+                           const CodebookEntry& b, const CodebookEntry& c, const CodebookEntry& d) {
+  const __m128i pa = EntryPixels(a), pb = EntryPixels(b);
+  const __m128i pc = EntryPixels(c), pd = EntryPixels(d);
+  StoreRow(dst, _mm_unpacklo_epi64(pa, pb));               // a0 a1 b0 b1
+  StoreRow(dst + stride, _mm_unpackhi_epi64(pa, pb));      // a2 a3 b2 b3
+  StoreRow(dst + 2 * stride, _mm_unpacklo_epi64(pc, pd));  // c0 c1 d0 d1
+  StoreRow(dst + 3 * stride, _mm_unpackhi_epi64(pc, pd));  // c2 c3 d2 d3
+}
+#else
 inline void WriteV1Block32(uint8_t* dst, size_t stride, const CodebookEntry& e) {
   const uint32_t top[4] = {e.P0, e.P0, e.P1, e.P1};
   const uint32_t bottom[4] = {e.P2, e.P2, e.P3, e.P3};
@@ -100,6 +132,7 @@ inline void WriteV4Block32(uint8_t* dst, size_t stride, const CodebookEntry& a,
   std::memcpy(dst + 3 * stride, &c.P2, 8);
   std::memcpy(dst + 3 * stride + 8, &d.P2, 8);
 }
+#endif
 
 // Pixel i (0-3) of an entry in each mode.
 inline uint32_t EntryPixel32(const CodebookEntry& e, int i) {

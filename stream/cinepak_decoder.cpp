@@ -16,17 +16,34 @@ inline uint32_t Be32(const uint8_t* p) {
 // (a later strip, or a row limit past the height) are parsed but not painted.
 struct Canvas {
   uint8_t* pixels = nullptr;
+  size_t bpp = 4;          // bytes per pixel
   size_t stride = 0;       // bytes per picture row
   uint32_t width = 0;
   int64_t paintRows = 0;   // rows that lie inside the pixel array
   int64_t x = 0, y = 0;    // the next block's top-left pixel
   int64_t rowLimit = 0;    // L: height times the strips begun so far
+  size_t at = 0;           // byte offset of (x, y), kept up to date while walking
+  bool rowWhole = false;   // all four rows of the current block row lie in the picture
+
+  // After y (or x) changed other than by one block.
+  void EnterRow() {
+    at = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bpp;
+    rowWhole = y + 4 <= paintRows;
+  }
+
+  // The block at (x, y) lies wholly in the picture.
+  bool Whole() const { return rowWhole && x + 4 <= width; }
+  // Some of it does (a block at the bottom or right edge).
+  bool Partly() const { return y < paintRows; }
+  uint8_t* Block() const { return pixels + at; }
 
   void Advance() {
     x += 4;
+    at += 4 * bpp;
     if (x >= width) {
       x = 0;
       y += 4;
+      EnterRow();
     }
   }
 
@@ -39,6 +56,7 @@ struct Canvas {
     const int64_t index = x / 4 + std::min(count, blocksLeft);
     y += 4 * (index / perRow);
     x = 4 * (index % perRow);
+    EnterRow();
   }
 };
 
@@ -59,43 +77,45 @@ struct Mode {
     }
   }
 
-  static void V1(Canvas& cv, const CodebookEntry& e) {
-    if (cv.y >= cv.paintRows) return;
-    uint8_t* dst = cv.pixels + static_cast<size_t>(cv.y) * cv.stride + static_cast<size_t>(cv.x) * Bpp;
+  static void V1(const Canvas& cv, const CodebookEntry& e) {
+    if (cv.Whole()) {
+      if constexpr (Bpp == 4) {
+        WriteV1Block32(cv.Block(), cv.stride, e);
+      } else {
+        WriteV1Block24(cv.Block(), cv.stride, e);
+      }
+      return;
+    }
+    if (!cv.Partly()) return;
     const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
     const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
-    if (rows == 4 && cols == 4) {
-      if constexpr (Bpp == 4) {
-        WriteV1Block32(dst, cv.stride, e);
-      } else {
-        WriteV1Block24(dst, cv.stride, e);
-      }
-    } else if constexpr (Bpp == 4) {
-      WriteV1Block32Clipped(dst, cv.stride, rows, cols, e);
+    if constexpr (Bpp == 4) {
+      WriteV1Block32Clipped(cv.Block(), cv.stride, rows, cols, e);
     } else {
-      WriteV1Block24Clipped(dst, cv.stride, rows, cols, e);
+      WriteV1Block24Clipped(cv.Block(), cv.stride, rows, cols, e);
     }
   }
 
-  static void V4(Canvas& cv, const Codebook& book, const uint8_t* code) {
-    if (cv.y >= cv.paintRows) return;
-    uint8_t* dst = cv.pixels + static_cast<size_t>(cv.y) * cv.stride + static_cast<size_t>(cv.x) * Bpp;
-    const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
-    const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
+  static void V4(const Canvas& cv, const Codebook& book, const uint8_t* code) {
     const CodebookEntry& a = book[code[0]];
     const CodebookEntry& b = book[code[1]];
     const CodebookEntry& c = book[code[2]];
     const CodebookEntry& d = book[code[3]];
-    if (rows == 4 && cols == 4) {
+    if (cv.Whole()) {
       if constexpr (Bpp == 4) {
-        WriteV4Block32(dst, cv.stride, a, b, c, d);
+        WriteV4Block32(cv.Block(), cv.stride, a, b, c, d);
       } else {
-        WriteV4Block24(dst, cv.stride, a, b, c, d);
+        WriteV4Block24(cv.Block(), cv.stride, a, b, c, d);
       }
-    } else if constexpr (Bpp == 4) {
-      WriteV4Block32Clipped(dst, cv.stride, rows, cols, a, b, c, d);
+      return;
+    }
+    if (!cv.Partly()) return;
+    const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
+    const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
+    if constexpr (Bpp == 4) {
+      WriteV4Block32Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
     } else {
-      WriteV4Block24Clipped(dst, cv.stride, rows, cols, a, b, c, d);
+      WriteV4Block24Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
     }
   }
 };
@@ -137,89 +157,116 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
 }
 
 template <int Bpp>
-bool IntraBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v4, const Codebook& v1) {
-  while (p > 0 && cv.y < cv.rowLimit) {
-    if (!r.Has(4)) return false;
-    const uint32_t flags = Be32(r.cur);
-    r.cur += 4;
-    p -= 4;
-    for (int bit = 31; bit >= 0 && cv.y < cv.rowLimit; --bit) {
-      if (flags >> bit & 1u) {
-        if (!r.Has(4)) return false;
-        Mode<Bpp>::V4(cv, v4, r.cur);
-        r.cur += 4;
-        p -= 4;
-      } else {
-        if (!r.Has(1)) return false;
-        Mode<Bpp>::V1(cv, v1[*r.cur]);
-        r.cur += 1;
-        p -= 1;
+bool IntraBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook& v4, const Codebook& v1) {
+  // Worked on in locals: the pixel writes go through byte pointers, which would otherwise make
+  // the compiler reload the position and the cursor after every block.
+  Canvas cv = canvas;
+  ChunkReader r = reader;
+  const bool ok = [&] {
+    while (p > 0 && cv.y < cv.rowLimit) {
+      if (!r.Has(4)) return false;
+      const uint32_t flags = Be32(r.cur);
+      r.cur += 4;
+      p -= 4;
+      for (int bit = 31; bit >= 0 && cv.y < cv.rowLimit; --bit) {
+        if (flags >> bit & 1u) {
+          if (!r.Has(4)) return false;
+          Mode<Bpp>::V4(cv, v4, r.cur);
+          r.cur += 4;
+          p -= 4;
+        } else {
+          if (!r.Has(1)) return false;
+          Mode<Bpp>::V1(cv, v1[*r.cur]);
+          r.cur += 1;
+          p -= 1;
+        }
+        cv.Advance();
       }
-      cv.Advance();
     }
-  }
-  return true;
+    return true;
+  }();
+  canvas = cv;
+  reader = r;
+  return ok;
 }
 
 // Per block a coded bit and, for a coded block, a type bit right after it; a coded bit in a
 // word's last place takes its type bit from the top of the next word.
 template <int Bpp>
-bool InterBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v4, const Codebook& v1) {
-  while (p > 3 && cv.y < cv.rowLimit) {
-    if (!r.Has(4)) return false;
-    uint32_t flags = Be32(r.cur);
-    r.cur += 4;
-    p -= 4;
-    for (int m = 31; m >= 0 && cv.y < cv.rowLimit; --m) {
-      // Runs of skipped blocks (clear coded bits) are passed over together.
-      const uint32_t rest = m == 31 ? flags : flags & ((1u << (m + 1)) - 1);
-      if (rest == 0) {
-        cv.Skip(m + 1);
-        break;
+bool InterBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook& v4, const Codebook& v1) {
+  // Worked on in locals: the pixel writes go through byte pointers, which would otherwise make
+  // the compiler reload the position and the cursor after every block.
+  Canvas cv = canvas;
+  ChunkReader r = reader;
+  const bool ok = [&] {
+    while (p > 3 && cv.y < cv.rowLimit) {
+      if (!r.Has(4)) return false;
+      uint32_t flags = Be32(r.cur);
+      r.cur += 4;
+      p -= 4;
+      for (int m = 31; m >= 0 && cv.y < cv.rowLimit; --m) {
+        // Runs of skipped blocks (clear coded bits) are passed over together.
+        const uint32_t rest = m == 31 ? flags : flags & ((1u << (m + 1)) - 1);
+        if (rest == 0) {
+          cv.Skip(m + 1);
+          break;
+        }
+        const int top = 31 - std::countl_zero(rest);
+        if (top < m) {
+          cv.Skip(m - top);
+          m = top;
+          if (cv.y >= cv.rowLimit) break;
+        }
+        if (m == 0) {
+          if (p < 0) return true;
+          if (!r.Has(4)) return false;
+          flags = Be32(r.cur);
+          r.cur += 4;
+          p -= 4;
+          m = 31;
+        } else {
+          --m;
+        }
+        if (flags >> m & 1u) {
+          if (!r.Has(4)) return false;
+          Mode<Bpp>::V4(cv, v4, r.cur);
+          r.cur += 4;
+          p -= 4;
+        } else {
+          if (!r.Has(1)) return false;
+          Mode<Bpp>::V1(cv, v1[*r.cur]);
+          r.cur += 1;
+          p -= 1;
+        }
+        cv.Advance();
       }
-      const int top = 31 - std::countl_zero(rest);
-      if (top < m) {
-        cv.Skip(m - top);
-        m = top;
-        if (cv.y >= cv.rowLimit) break;
-      }
-      if (m == 0) {
-        if (p < 0) return true;
-        if (!r.Has(4)) return false;
-        flags = Be32(r.cur);
-        r.cur += 4;
-        p -= 4;
-        m = 31;
-      } else {
-        --m;
-      }
-      if (flags >> m & 1u) {
-        if (!r.Has(4)) return false;
-        Mode<Bpp>::V4(cv, v4, r.cur);
-        r.cur += 4;
-        p -= 4;
-      } else {
-        if (!r.Has(1)) return false;
-        Mode<Bpp>::V1(cv, v1[*r.cur]);
-        r.cur += 1;
-        p -= 1;
-      }
-      cv.Advance();
     }
-  }
-  return true;
+    return true;
+  }();
+  canvas = cv;
+  reader = r;
+  return ok;
 }
 
 template <int Bpp>
-bool V1OnlyBlocks(ChunkReader& r, int32_t p, Canvas& cv, const Codebook& v1) {
-  while (p > 0 && cv.y < cv.rowLimit) {
-    if (!r.Has(1)) return false;
-    Mode<Bpp>::V1(cv, v1[*r.cur]);
-    r.cur += 1;
-    p -= 1;
-    cv.Advance();
-  }
-  return true;
+bool V1OnlyBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook& v1) {
+  // Worked on in locals: the pixel writes go through byte pointers, which would otherwise make
+  // the compiler reload the position and the cursor after every block.
+  Canvas cv = canvas;
+  ChunkReader r = reader;
+  const bool ok = [&] {
+    while (p > 0 && cv.y < cv.rowLimit) {
+      if (!r.Has(1)) return false;
+      Mode<Bpp>::V1(cv, v1[*r.cur]);
+      r.cur += 1;
+      p -= 1;
+      cv.Advance();
+    }
+    return true;
+  }();
+  canvas = cv;
+  reader = r;
+  return ok;
 }
 
 template <int Bpp>
@@ -291,6 +338,7 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
     }
     cv.rowLimit += height;
     cv.x = 0;
+    cv.EnterRow();
     int32_t left = int32_t{stripSize} - 12;
     pos += 12;
     while (left > 0) {
@@ -328,6 +376,7 @@ int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> dat
   Canvas cv;
   cv.pixels = pixels.data();
   cv.width = width;
+  cv.bpp = bpp;
   cv.stride = static_cast<size_t>(width) * bpp;
   // A picture array smaller than width x height (it never is from the reader) is painted only
   // as far as it goes.

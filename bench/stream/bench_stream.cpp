@@ -53,16 +53,23 @@ struct Clip {
   std::vector<qm::streamgen::ByteVector> frames;
 };
 
-Clip& TheClip() {
-  static Clip clip = [] {
-    Clip c;
+// Two clips: FFmpeg's test pattern (mostly still: inter frames code few blocks) and a fractal
+// zoom (every block changes, so most blocks are coded in every frame).
+constexpr const char* kSources[] = {"testsrc2=size=320x240:rate=10",
+                                    "mandelbrot=size=320x240:rate=10:end_scale=0.6:end_pts=6"};
+
+Clip& TheClip(int which = 0) {
+  static Clip clips[2];
+  Clip& clip = clips[which];
+  if (clip.frames.empty()) {
+    Clip& c = clip;
     std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     c.dir = pattern;
     const std::string avi = (c.dir / "clip.avi").string();
     const std::string cmd =
-        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-        "testsrc2=size=320x240:rate=10 -frames:v " + std::to_string(kFrames) +
+        std::string("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i ") +
+        kSources[which] + " -frames:v " + std::to_string(kFrames) +
         " -g 12 -c:v cinepak -max_strips 1 " + avi;
     if (std::system(cmd.c_str()) != 0) {
       std::fprintf(stderr, "ffmpeg failed: %s\n", cmd.c_str());
@@ -70,8 +77,7 @@ Clip& TheClip() {
     }
     c.frames = qm::streamgen::ExtractAviVideoFramesFromFile(avi);
     if (c.frames.size() != kFrames) std::exit(1);
-    return c;
-  }();
+  }
   return clip;
 }
 
@@ -88,18 +94,20 @@ struct OurDecoder {
 };
 
 struct LibavDecoder {
+  explicit LibavDecoder(int which = 0) : which(which) { Open(); }
+  int which;
   AVCodecContext* ctx = nullptr;
   AVPacket* pkt = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   std::vector<std::vector<uint8_t>> padded;  // frames with the padding libavcodec wants
-  LibavDecoder() {
+  void Open() {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_CINEPAK);
     ctx = avcodec_alloc_context3(codec);
     ctx->width = kWidth;
     ctx->height = kHeight;
     ctx->thread_count = 1;
     if (avcodec_open2(ctx, codec, nullptr) < 0) std::abort();
-    for (const auto& f : TheClip().frames) {
+    for (const auto& f : TheClip(which).frames) {
       std::vector<uint8_t> p(f.begin(), f.end());
       p.resize(f.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
       padded.push_back(std::move(p));
@@ -120,7 +128,7 @@ struct LibavDecoder {
 };
 
 void BM_OurCinepak(benchmark::State& state) {
-  const auto& frames = TheClip().frames;
+  const auto& frames = TheClip(static_cast<int>(state.range(0))).frames;
   OurDecoder d;
   size_t i = 0;
   for (auto _ : state) {
@@ -130,10 +138,10 @@ void BM_OurCinepak(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_OurCinepak);
+BENCHMARK(BM_OurCinepak)->Arg(0)->Arg(1);
 
 void BM_LibavcodecCinepak(benchmark::State& state) {
-  LibavDecoder d;
+  LibavDecoder d(static_cast<int>(state.range(0)));
   size_t i = 0;
   for (auto _ : state) {
     d.Decode(i);
@@ -141,7 +149,7 @@ void BM_LibavcodecCinepak(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LibavcodecCinepak);
+BENCHMARK(BM_LibavcodecCinepak)->Arg(0)->Arg(1);
 
 // Frames per second over whole passes of the clip, best of several rounds.
 template <typename DecodeAll>
@@ -157,21 +165,24 @@ double FramesPerSecond(DecodeAll&& decodeAll) {
   return best;
 }
 
-void PrintSummary() {
-  const auto& frames = TheClip().frames;
+void PrintSpeed(int which) {
+  const auto& frames = TheClip(which).frames;
   OurDecoder ours;
-  LibavDecoder libav;
+  LibavDecoder libav(which);
   const double oursFps = FramesPerSecond([&] {
     for (const auto& f : frames) ours.Decode(f);
   });
   const double libavFps = FramesPerSecond([&] {
     for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
   });
-  std::printf("\n320x240 Cinepak, %d frames, one thread:\n", kFrames);
+  std::printf("\n320x240 Cinepak, %d frames of %s, one thread:\n", kFrames, kSources[which]);
   std::printf("  ours:       %10.0f frames/s\n", oursFps);
   std::printf("  libavcodec: %10.0f frames/s\n", libavFps);
   std::printf("  ratio:      %10.2f (target >= 1.5)\n", oursFps / libavFps);
+}
 
+void PrintAllocations() {
+  const auto& frames = TheClip().frames;
   // Stepping a long stream: the clip wrapped into a stream file, stepped many times round.
   qm::streamgen::StreamBuilder b;
   b.FilmHeader(kWidth, kHeight, kFrames);
@@ -196,7 +207,9 @@ void PrintSummary() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  PrintSummary();
+  PrintSpeed(0);
+  PrintSpeed(1);
+  PrintAllocations();
   std::error_code ec;
   std::filesystem::remove_all(TheClip().dir, ec);
   benchmark::Shutdown();
