@@ -52,8 +52,15 @@ std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap) {
 }
 
 WriteResult WriteBmp(const ScreenBitmap& bitmap, const std::string& path) {
-  if (bitmap.Empty()) return {false, std::string(kEmptyPictureError)};
-  return WriteWholeFile(path, EncodeBmp(bitmap));
+  return WritePicture(bitmap, path, PictureFormat::Bmp);
+}
+
+bool PrepareBmp(const ScreenBitmap& bitmap, OutputFile& out) {
+  if (bitmap.Empty()) {
+    out.Fail(std::string(kEmptyPictureError));
+    return false;
+  }
+  return out.Open() && out.Write(EncodeBmp(bitmap));
 }
 
 std::optional<PictureFormat> ParsePictureFormat(std::string_view text) {
@@ -66,9 +73,16 @@ const char* FormatExtension(PictureFormat format) {
   return format == PictureFormat::Png ? ".png" : ".bmp";
 }
 
+bool PreparePicture(const ScreenBitmap& bitmap, PictureFormat format, OutputFile& out) {
+  return format == PictureFormat::Png ? PreparePng(bitmap, out) : PrepareBmp(bitmap, out);
+}
+
 WriteResult WritePicture(const ScreenBitmap& bitmap, const std::string& path,
                          PictureFormat format) {
-  return format == PictureFormat::Png ? WritePng(bitmap, path) : WriteBmp(bitmap, path);
+  if (bitmap.Empty()) return {false, std::string(kEmptyPictureError)};
+  OutputFile out(path);
+  if (!PreparePicture(bitmap, format, out)) return {false, out.Error()};
+  return out.Commit();
 }
 
 }  // namespace qm::viewer

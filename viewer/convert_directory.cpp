@@ -1,7 +1,9 @@
 #include "viewer/convert_directory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -17,33 +19,50 @@ namespace {
 struct EntryResult {
   ConvertOutcome outcome = ConvertOutcome::NotShown;
   std::string line;  // empty when the entry gets none
+  // A picture finished by a worker ahead of its turn: it takes its name only when every entry
+  // before it was written, so a failed write ends the run at the same place on any thread count.
+  std::unique_ptr<OutputFile> staged;
 };
 
 EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
-                         PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+                         PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap,
+                         bool stage) {
   const std::string path = JoinPath(directory, entry);
   if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return {};
   if (image1.Empty()) {
-    return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError))};
+    return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError)), {}};
   }
-  const WriteResult w = WritePicture(image1, SaveName(path, format), format);
-  if (!w) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error)};
-  return {ConvertOutcome::Saved, SavedLine(entry, format)};
+  auto out = std::make_unique<OutputFile>(SaveName(path, format));
+  if (!PreparePicture(image1, format, *out) || (stage && !out->Stage())) {
+    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, out->Error()), {}};
+  }
+  if (stage) return {ConvertOutcome::Saved, SavedLine(entry, format), std::move(out)};
+  const WriteResult w = out->Commit();
+  if (!w) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error), {}};
+  return {ConvertOutcome::Saved, SavedLine(entry, format), {}};
 }
 
 // A picture too large for memory is one entry's failure, on every thread alike.
 EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
-                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap,
+                       bool stage = false) {
   try {
-    return ConvertShown(v, directory, entry, format, image1, frameBitmap);
+    return ConvertShown(v, directory, entry, format, image1, frameBitmap, stage);
   } catch (const std::bad_alloc&) {
     ClearBitmap(image1);
-    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory")};
+    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory"), {}};
   }
 }
 
-void Record(ConvertSummary& summary, const EntryResult& r, size_t total,
+// Publishes a staged picture, then counts and reports the entry. False when its picture could not
+// be written: like the window's error box, that ends the run, and later entries are not tried.
+bool Record(ConvertSummary& summary, EntryResult& r, const std::string& entry, size_t total,
             const ConvertOptions& options) {
+  if (r.staged) {
+    const WriteResult w = r.staged->Commit();
+    r.staged.reset();
+    if (!w) r = {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error), {}};
+  }
   summary.outcomes.push_back(r.outcome);
   if (r.outcome == ConvertOutcome::Saved) ++summary.saved;
   if (r.outcome == ConvertOutcome::Empty) ++summary.empty;
@@ -53,6 +72,7 @@ void Record(ConvertSummary& summary, const EntryResult& r, size_t total,
     if (options.log) options.log(r.line);
   }
   if (options.progress) options.progress(summary.outcomes.size(), total);
+  return r.outcome != ConvertOutcome::WriteFailed;
 }
 
 // One run of consecutive entries with its own viewer state and bitmaps.
@@ -68,14 +88,16 @@ struct Board {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::optional<EntryResult>> results;
+  std::atomic<bool> stop{false};  // a write failed: the entries after it are not tried
 };
 
 void RunWorker(Worker& w, const std::string& directory, const std::vector<std::string>& entries,
                const std::vector<std::string>& paths, const CarriedCelState& initial,
                PictureFormat format, Board& board) {
   CarriedStateBefore(paths, w.begin, initial).ApplyTo(w.own.cel);
-  for (size_t i = w.begin; i < w.end; ++i) {
-    EntryResult r = ConvertOne(w.own, directory, entries[i], format, w.image1, w.frameBitmap);
+  for (size_t i = w.begin; i < w.end && !board.stop; ++i) {
+    EntryResult r =
+        ConvertOne(w.own, directory, entries[i], format, w.image1, w.frameBitmap, true);
     if (r.outcome != ConvertOutcome::NotShown) w.showedAny = true;
     std::lock_guard lock(board.mutex);
     board.results[i] = std::move(r);
@@ -108,34 +130,49 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   }
 
   // The first run goes on here, in the caller's own viewer, whose state it starts from; its
-  // results are the head of the list, so they are reported at once.
+  // results are the head of the list, so they are reported (and written) at once.
   ConvertSummary summary;
   summary.outcomes.reserve(n);
   Worker& first = workers[0];
-  for (size_t i = first.begin; i < first.end; ++i) {
+  std::optional<size_t> failedAt;
+  for (size_t i = first.begin; i < first.end && !failedAt; ++i) {
     EntryResult r =
         ConvertOne(v, directory, entries[i], options.format, first.image1, first.frameBitmap);
     if (r.outcome != ConvertOutcome::NotShown) first.showedAny = true;
-    Record(summary, r, n, options);
+    if (!Record(summary, r, entries[i], n, options)) failedAt = i;
   }
-  for (size_t next = first.end; next < n; ++next) {
+  for (size_t next = first.end; next < n && !failedAt; ++next) {
     EntryResult r;
     {
       std::unique_lock lock(board.mutex);
       board.changed.wait(lock, [&] { return board.results[next].has_value(); });
       r = std::move(*board.results[next]);
     }
-    Record(summary, r, n, options);
+    if (!Record(summary, r, entries[next], n, options)) failedAt = next;
   }
-  threads.clear();  // joins
+  board.stop = true;
+  threads.clear();  // joins; pictures staged past a failure are removed with the board
+
+  if (failedAt) {
+    // What a single run leaves: the failed entry shown, its state carried.
+    if (*failedAt >= first.end) {
+      CarriedStateBefore(paths, *failedAt, initial).ApplyTo(v.cel);
+      try {
+        DisplayFile(v, paths[*failedAt], first.image1, first.frameBitmap);
+      } catch (const std::bad_alloc&) {
+        ClearBitmap(first.image1);
+      }
+    }
+    image1 = std::move(first.image1);
+    frameBitmap = std::move(first.frameBitmap);
+    return summary;
+  }
 
   // Leave what a single run would: the last entry's viewer state, the last picture shown.
   Worker& last = workers.back();
-  if (jobs > 1) {
-    v.picture = std::move(last.own.picture);
-    v.cel = std::move(last.own.cel);
-    v.stream = std::move(last.own.stream);
-  }
+  v.picture = std::move(last.own.picture);
+  v.cel = std::move(last.own.cel);
+  v.stream = std::move(last.own.stream);
   for (size_t k = jobs; k-- > 0;) {
     if (workers[k].showedAny) {
       image1 = std::move(workers[k].image1);
@@ -166,8 +203,8 @@ ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
   ConvertSummary summary;
   summary.outcomes.reserve(entries.size());
   for (const auto& entry : entries) {
-    Record(summary, ConvertOne(v, directory, entry, options.format, image1, frameBitmap),
-           entries.size(), options);
+    EntryResult r = ConvertOne(v, directory, entry, options.format, image1, frameBitmap);
+    if (!Record(summary, r, entry, entries.size(), options)) break;
   }
   return summary;
 }

@@ -2,7 +2,8 @@
 // Convert Current Dir: every entry of the listed directory, in the list's order, goes through the
 // reader cascade with one carried viewer state; each shown picture is written beside its file as
 // the entry's name + ".bmp" (or ".png") and a log line is appended. Files no reader accepts are
-// passed over without a line.
+// passed over without a line. A picture that cannot be written ends the run: its line says why,
+// what was written before it stays, and the entries after it are not tried.
 //
 // With jobs > 1 the list is cut into consecutive runs converted at the same time; each run starts
 // from the carried state its first file would have met (see carried_state.h), so the files and
@@ -31,11 +32,11 @@ struct ConvertOptions {
 enum class ConvertOutcome { NotShown, Saved, Empty, WriteFailed };
 
 struct ConvertSummary {
-  std::vector<ConvertOutcome> outcomes;  // one per entry
+  std::vector<ConvertOutcome> outcomes;  // one per entry tried
   std::vector<std::string> lines;        // the log lines, in list order
   size_t saved = 0;
   size_t empty = 0;                      // shown, but nothing to save (width or height 0)
-  size_t failed = 0;                     // a write failed (reported in its line)
+  size_t failed = 0;                     // a write failed (reported in its line; 0 or 1)
 };
 
 // The log line of a saved entry: entry + " - Cel saved as BMP." (" - Cel saved as PNG." for PNG).
@@ -46,7 +47,7 @@ std::string NotSavedLine(const std::string& entry, const std::string& why);
 // Converts `entries` (bare names in `directory`, in list order). v is the viewer whose state the
 // run starts from and carries on; afterwards it holds what the last entry left (its picture, its
 // open stream), and image1 / frameBitmap hold the last picture shown, as one run with jobs = 1
-// would leave them. A failed write does not stop the run: its line says what failed.
+// would leave them. A failed write is the last entry: its line says what failed.
 ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
                                 const std::vector<std::string>& entries,
                                 const ConvertOptions& options, ScreenBitmap& image1,

@@ -88,6 +88,11 @@ bool OutputFile::NameUnnamed() {
     error_ = Because("cannot create", target_, errno);
     return false;
   }
+  return LinkTemporaryName();
+}
+
+bool OutputFile::LinkTemporaryName() {
+  const std::string self = ProcFdPath(fd_);
   // A name no other writer uses at this moment: this process and this open descriptor.
   const std::string base =
       target_ + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(fd_) + "-";
@@ -103,7 +108,26 @@ bool OutputFile::NameUnnamed() {
   return false;
 }
 
+bool OutputFile::Stage() {
+  if (fd_ < 0 || !error_.empty()) {
+    if (error_.empty()) error_ = "cannot write " + target_;
+    Discard();
+    return false;
+  }
+  if (temp_.empty() && !LinkTemporaryName()) {
+    Discard();
+    return false;
+  }
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    error_ = Because("cannot write", target_, errno);
+    Discard();
+    return false;
+  }
+  return true;
+}
+
 WriteResult OutputFile::Commit() {
+  if (fd_ < 0 && error_.empty() && !temp_.empty()) return Publish();
   if (fd_ < 0 || !error_.empty()) {
     Discard();
     return {false, error_.empty() ? "cannot write " + target_ : error_};
@@ -118,13 +142,20 @@ WriteResult OutputFile::Commit() {
     Discard();
     return {false, error_};
   }
-  if (!published_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (published_) {
+    published_ = false;
+    return {true, {}};
+  }
+  return Publish();
+}
+
+WriteResult OutputFile::Publish() {
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     error_ = Because("cannot replace", target_, errno);
     Discard();
     return {false, error_};
   }
   temp_.clear();
-  published_ = false;
   return {true, {}};
 }
 

@@ -28,7 +28,12 @@ class OutputFile {
   bool Write(std::span<const uint8_t> bytes);
   // Closes the temporary file and renames it over the target.
   WriteResult Commit();
+  // Finishes the file under a temporary name beside the target and closes it, so that a later
+  // Commit (on any thread) only renames it; destroying the object instead removes it. False, with
+  // Error() saying why, when the file could not be finished.
+  bool Stage();
   const std::string& Error() const { return error_; }
+  const std::string& Target() const { return target_; }
   int NativeHandle() const { return fd_; }
   // Records a failure found by a writer that used the handle directly.
   void Fail(const std::string& why);
@@ -36,6 +41,8 @@ class OutputFile {
  private:
   bool OpenNamed();
   bool NameUnnamed();
+  bool LinkTemporaryName();
+  WriteResult Publish();
   void Discard();
   std::string target_;
   std::string temp_;

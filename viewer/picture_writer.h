@@ -35,6 +35,11 @@ WriteResult WriteBmp(const ScreenBitmap& bitmap, const std::string& path);
 // fully transparent, every other pixel opaque.
 WriteResult WritePng(const ScreenBitmap& bitmap, const std::string& path);
 WriteResult WritePicture(const ScreenBitmap& bitmap, const std::string& path, PictureFormat format);
+// The same bytes into `out` (opened here), left for the caller to Commit or Stage; false, with
+// out.Error() saying why, when they could not be written.
+bool PreparePicture(const ScreenBitmap& bitmap, PictureFormat format, OutputFile& out);
+bool PrepareBmp(const ScreenBitmap& bitmap, OutputFile& out);
+bool PreparePng(const ScreenBitmap& bitmap, OutputFile& out);
 
 // The error text of a refused empty picture.
 inline constexpr std::string_view kEmptyPictureError = "the picture is empty";

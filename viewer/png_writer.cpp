@@ -59,23 +59,29 @@ bool EncodeRows(png_structp png, png_infop info, const ScreenBitmap& bitmap, uin
 }  // namespace
 
 WriteResult WritePng(const ScreenBitmap& bitmap, const std::string& path) {
-  if (bitmap.Empty()) return {false, std::string(kEmptyPictureError)};
-  OutputFile out(path);
-  if (!out.Open()) return {false, out.Error()};
+  return WritePicture(bitmap, path, PictureFormat::Png);
+}
+
+bool PreparePng(const ScreenBitmap& bitmap, OutputFile& out) {
+  if (bitmap.Empty()) {
+    out.Fail(std::string(kEmptyPictureError));
+    return false;
+  }
+  if (!out.Open()) return false;
   PngSink sink{&out, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    out.Fail("cannot encode " + path + ": out of memory");
-    return out.Commit();
+    out.Fail("cannot encode " + out.Target() + ": out of memory");
+    return false;
   }
   png_set_write_fn(png, &sink, WriteBytes, FlushNothing);
   std::vector<uint8_t> rowBuffer(static_cast<size_t>(bitmap.Width) * 4);
   const bool encoded = EncodeRows(png, info, bitmap, rowBuffer.data());
   png_destroy_write_struct(&png, &info);
-  if (!encoded) out.Fail("cannot encode " + path + ": " + sink.error);
-  return out.Commit();
+  if (!encoded) out.Fail("cannot encode " + out.Target() + ": " + sink.error);
+  return encoded && out.Error().empty();
 }
 
 }  // namespace qm::viewer

@@ -114,6 +114,20 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   }
   EXPECT_EQ(Cli({"convert-dir", dir.File("nope")}).status, 2);
   EXPECT_EQ(Cli({"convert-dir", "-j", "0", dir.Path()}).status, 2);
+  // A picture that cannot be written ends the run with status 2; the entries after it are left.
+  TempDir blocked;
+  blocked.Write("a.cel", viewer::testing::CodedCel(4, 2, 8, viewer::testing::Palette(5)));
+  blocked.Write("b.cel", viewer::testing::CodedCel(4, 2, 8, {}));
+  blocked.Write("c.cel", viewer::testing::CodedCel(4, 2, 8, {}));
+  std::filesystem::create_directory(blocked.File("b.cel.bmp"));
+  for (const char* jobs : {"1", "3"}) {
+    const CliRun r = Cli({"convert-dir", "-j", jobs, blocked.Path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("a.cel - Cel saved as BMP.\nb.cel - not saved: cannot replace ", 0), 0u)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+    EXPECT_FALSE(std::filesystem::exists(blocked.File("c.cel.bmp")));
+  }
   // getopt's joined form, and options after the operand.
   EXPECT_EQ(Cli({"convert-dir", other.Path(), "-j3"}).out, one.out);
   EXPECT_EQ(Cli({"convert-dir", "-j0", dir.Path()}).status, 2);

@@ -48,7 +48,10 @@ ConvertSummary Convert(const std::string& dir, int jobs, ScreenBitmap& image1, V
   const std::vector<std::string> entries = ListPlainFiles(dir);
   ConvertSummary s = ConvertDirectory(v, dir, entries, options, image1, frame);
   EXPECT_EQ(logged, s.lines);
-  EXPECT_EQ(calls, entries.size());
+  EXPECT_EQ(calls, s.outcomes.size());
+  if (s.failed == 0) {
+    EXPECT_EQ(s.outcomes.size(), entries.size());
+  }
   if (!entries.empty()) {
     EXPECT_EQ(lastTotal, entries.size());
   }
@@ -85,18 +88,32 @@ TEST(ConvertDirectory, ListOrderOutputsBesideFilesAndLogLines) {
   EXPECT_EQ(image1.Width, 2);
 }
 
-TEST(ConvertDirectory, FailedWriteIsLoggedAndTheRunGoesOn) {
-  TempDir dir;
-  dir.Write("a.cel", testing::CodedCel(4, 2, 8, testing::Palette(1)));
-  dir.Write("b.cel", testing::CodedCel(4, 2, 8, testing::Palette(2)));
-  std::filesystem::create_directory(dir.File("a.cel.bmp"));  // the target is taken by a folder
-  ViewerState v;
-  ScreenBitmap image1;
-  const ConvertSummary s = Convert(dir.Path(), 1, image1, v);
-  ASSERT_EQ(s.lines.size(), 2u);
-  EXPECT_EQ(s.lines[0].rfind("a.cel - not saved: cannot replace ", 0), 0u) << s.lines[0];
-  EXPECT_EQ(s.lines[1], "b.cel - Cel saved as BMP.");
-  EXPECT_EQ(s.failed, 1u);
+TEST(ConvertDirectory, FailedWriteIsLoggedAndEndsTheRunOnAnyThreadCount) {
+  std::vector<uint32_t> shown1;
+  for (int jobs : {1, 2, 3, 5}) {
+    SCOPED_TRACE(jobs);
+    TempDir dir;
+    for (const char* n : {"a.cel", "b.cel", "c.cel", "d.cel", "e.cel"}) {
+      dir.Write(n, testing::CodedCel(4, 2, 8, testing::Palette(static_cast<uint16_t>(n[0]))));
+    }
+    dir.Write("e.cel.bmp", Bytes{1, 2, 3});  // an earlier output past the failure stays as it was
+    std::filesystem::create_directory(dir.File("c.cel.bmp"));  // the target is taken by a folder
+    ViewerState v;
+    ScreenBitmap image1;
+    const ConvertSummary s = Convert(dir.Path(), jobs, image1, v);
+    ASSERT_EQ(s.lines.size(), 3u);
+    EXPECT_EQ(s.lines[0], "a.cel - Cel saved as BMP.");
+    EXPECT_EQ(s.lines[1], "b.cel - Cel saved as BMP.");
+    EXPECT_EQ(s.lines[2].rfind("c.cel - not saved: cannot replace ", 0), 0u) << s.lines[2];
+    EXPECT_EQ(s.failed, 1u);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.cel", "a.cel.bmp", "b.cel", "b.cel.bmp",
+                                                     "c.cel", "c.cel.bmp", "d.cel", "e.cel",
+                                                     "e.cel.bmp"}));
+    EXPECT_EQ(testing::ReadAll(dir.File("e.cel.bmp")), (Bytes{1, 2, 3}));
+    // The picture area shows the entry that failed, as one thread leaves it.
+    if (jobs == 1) shown1 = image1.Words;
+    EXPECT_EQ(image1.Words, shown1);
+  }
 }
 
 // A folder in which pictures depend on the files before them: cels without a palette, a file that
