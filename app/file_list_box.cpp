@@ -78,6 +78,14 @@ QString FileListBox::FileName() const {
   return dir_ + sep + selected.first()->text();
 }
 
+QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+  // A Ctrl-click on the selected entry would leave nothing selected while its picture is still
+  // shown; only a re-read empties the selection.
+  const auto command = QListWidget::selectionCommand(index, event);
+  return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+}
+
 void FileListBox::SelectionMoved() {
   const QList<QListWidgetItem*> selected = selectedItems();
   const int now = selected.isEmpty() ? -1 : row(selected.first());

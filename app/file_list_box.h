@@ -29,6 +29,10 @@ class FileListBox : public QListWidget {
   std::function<void()> OnChange;
   std::function<void(const QString&)> ReportFailure;
 
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+
  private:
   void SelectionMoved();
   QString dir_;

@@ -1,12 +1,27 @@
 #include "app/long_run.h"
 
+#include <QCloseEvent>
 #include <QProgressDialog>
 #include <QTimer>
 
 namespace qm::app {
+namespace {
+
+// Without a cancel button the work finishes what it started: neither Escape nor the window's
+// close button may hide the dialog, which would let the window below take input mid-run.
+class UnstoppableProgress : public QProgressDialog {
+ public:
+  using QProgressDialog::QProgressDialog;
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
 
 LongRun::LongRun(QWidget* parent, QTimer* held, const QString& label, int total)
-    : dialog_(std::make_unique<QProgressDialog>(label, QString(), 0, total, parent)),
+    : dialog_(std::make_unique<UnstoppableProgress>(label, QString(), 0, total, parent)),
       held_(held),
       wasRunning_(held != nullptr && held->isActive()) {
   if (wasRunning_) held_->stop();
@@ -19,7 +34,7 @@ LongRun::LongRun(QWidget* parent, QTimer* held, const QString& label, int total)
 }
 
 LongRun::~LongRun() {
-  dialog_->close();
+  dialog_->hide();
   if (wasRunning_) held_->start();
 }
 

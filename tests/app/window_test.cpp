@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "app/image_box.h"
 #include "app/log_file.h"
 #include "app/log_memo.h"
+#include "app/long_run.h"
 #include "app/volumes.h"
 #include "platform/cp1251.h"
 #include "stream/stream_state.h"
@@ -55,6 +57,7 @@ class WindowTest : public QObject {
   void saveWithoutPictureWritesNothing();
   void saveFailureIsLogged();
   void convertCurrentDir();
+  void longRunHoldsTheWindow();
   void helpAboutAndDoubleClick();
   void saveLogWritesWindows1251WithCrLf();
   void cp1251Conversion_data();
@@ -257,6 +260,12 @@ void WindowTest::reReadEmptiesPictureAreaOnly() {
   QCOMPARE(w.windowTitle(), kTitle + f.Path(QStringLiteral("c.txt")));
 
   QVERIFY(f.Select(QStringLiteral("b.cel")));
+  // A Ctrl-click on the selected entry does not leave the list without a selection.
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const QRect at = w.FileListBox1->visualItemRect(w.FileListBox1->currentItem());
+  QTest::mouseClick(w.FileListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier, at.center());
+  QCOMPARE(w.FileListBox1->FileName(), f.Path(QStringLiteral("b.cel")));
   w.DirectoryListBox1->Update();
   QCOMPARE(w.windowTitle(), kTitle);
   QVERIFY(w.Image1->Bitmap().Empty());
@@ -365,6 +374,29 @@ void WindowTest::convertCurrentDir() {
   QCOMPARE(f.Entries().size(), 3);
   QCOMPARE(w.Image1->Bitmap().Width, 2);
   QCOMPARE(w.windowTitle(), kTitle);
+}
+
+void WindowTest::longRunHoldsTheWindow() {
+  // While a long command runs, its progress dialog cannot be sent away (it has no cancel
+  // button), so the window below takes no input and the playback timer stays held.
+  WindowFixture f;
+  auto& w = f.Open();
+  w.show();
+  w.Timer1->start();
+  {
+    qm::app::LongRun run(&w, w.Timer1, QStringLiteral("working"), 10);
+    QVERIFY(!w.Timer1->isActive());
+    QTest::qWait(700);  // long enough for the dialog to appear
+    auto* dialog = w.findChild<QProgressDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    run.Step(5, 10);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(dialog));
+  }
+  QVERIFY(w.Timer1->isActive());
+  QVERIFY(w.findChild<QProgressDialog*>() == nullptr);
 }
 
 void WindowTest::helpAboutAndDoubleClick() {
