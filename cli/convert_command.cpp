@@ -19,16 +19,16 @@ int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::strin
   viewer::DisplayTrace trace;
   if (viewer::DisplayFile(v, file, image1, frameBitmap, &trace) != viewer::kDisplayShown) {
     if (NoReaderCouldOpen(trace)) {
-      Complain(file + ": cannot open the file");
+      Complain(file + ": " + CannotOpenReason(file));
       return kExitFailure;
     }
     Complain(file + ": " + CascadeReason(trace, v.cel.CelCcb[13] & 7u));
     return kExitWrongInput;
   }
   if (image1.Empty()) {
-    Complain(file + ": nothing to save: the picture is empty (" +
-             std::to_string(v.picture.PictureWidth) + " x " +
-             std::to_string(v.picture.PictureHeight) + ")");
+    Complain(file + ": nothing to save: the " + viewer::ShownKindName(trace.shown) +
+             " reader (0) gave an empty picture, " + std::to_string(v.picture.PictureWidth) +
+             " x " + std::to_string(v.picture.PictureHeight));
     return kExitWrongInput;
   }
   const viewer::WriteResult w = viewer::WritePicture(image1, out, format);

@@ -109,7 +109,7 @@ int RunInfo(const Words& words) {
     if (!picture.empty()) std::cout << path << ": " << picture << '\n';
     if (big) std::cout << path << ": " << DescribeArchive(v) << '\n';
     if (picture.empty() && !big) {
-      Complain(path + ": " + (couldNotOpen ? std::string("cannot open the file") : whyNot));
+      Complain(path + ": " + (couldNotOpen ? CannotOpenReason(path) : whyNot));
       status = std::max(status, couldNotOpen ? kExitFailure : kExitWrongInput);
     }
   }

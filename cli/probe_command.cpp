@@ -63,7 +63,7 @@ int RunProbe(const Words& words) {
   }
   std::cout << ProbeJson(trace, width, height, big) << '\n';
   if (!shown && NoReaderCouldOpen(trace)) {
-    Complain(file + ": cannot open the file");
+    Complain(file + ": " + CannotOpenReason(file));
     return kExitFailure;
   }
   return kExitOk;

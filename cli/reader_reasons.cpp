@@ -1,5 +1,12 @@
 #include "cli/reader_reasons.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "archive/big_archive.h"
 
 namespace qm::cli {
@@ -75,6 +82,19 @@ std::string CascadeReason(const viewer::DisplayTrace& t, uint32_t depthCode) {
 
 bool NoReaderCouldOpen(const viewer::DisplayTrace& t) {
   return t.cel == 1 && t.image.value_or(1) == 1 && t.stream.value_or(1) == 1;
+}
+
+std::string CannotOpenReason(const std::string& path) {
+  std::string why = "cannot be read";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+  } else {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) why = std::strerror(EISDIR);
+    ::close(fd);
+  }
+  return "cannot open the file (1): " + why;
 }
 
 }  // namespace qm::cli

@@ -24,4 +24,8 @@ std::string CascadeReason(const viewer::DisplayTrace& trace, uint32_t depthCode)
 // True when every reader that ran could not open the file (an I/O failure, not a wrong kind).
 bool NoReaderCouldOpen(const viewer::DisplayTrace& trace);
 
+// Why the readers could not open `path`, as the system tells it:
+// "cannot open the file (1): No such file or directory".
+std::string CannotOpenReason(const std::string& path);
+
 }  // namespace qm::cli

@@ -71,8 +71,11 @@ TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
   const std::vector<Case> cases = {
       {{"convert", "t.txt"}, 1,
        "quillmoor-cli: t.txt: not a picture: cel: does not begin with a \"CCB \" chunk (3); image: "},
-      {{"convert", "empty.cel"}, 1, "quillmoor-cli: empty.cel: nothing to save: the picture is empty"},
-      {{"convert", "missing.cel"}, 2, "quillmoor-cli: missing.cel: cannot open the file"},
+      {{"convert", "empty.cel"}, 1,
+       "quillmoor-cli: empty.cel: nothing to save: the cel reader (0) gave an empty picture, 0 x 2"},
+      {{"convert", "missing.cel"}, 2,
+       "quillmoor-cli: missing.cel: cannot open the file (1): No such file or directory"},
+      {{"convert", "."}, 2, "quillmoor-cli: .: cannot open the file (1): Is a directory"},
       {{"convert", "-o", "x", "a.cel", "t.txt"}, 2, "quillmoor-cli: -o goes with one FILE only"},
       {{"convert", "--format", "gif", "a.cel"}, 2, "quillmoor-cli: --format must be bmp or png"},
       {{"convert", "-o", "nodir/x.bmp", "a.cel"}, 2, "quillmoor-cli: cannot create nodir/x.bmp"},
