@@ -1,11 +1,8 @@
 // frames: open a stream, step it, and write each frame as playback copies it.
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -43,9 +40,12 @@ int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
   return w ? kExitOk : kExitFailure;
 }
 
+// The folder and any missing parents, as mkdir -p makes them.
 bool MakeDirectory(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  Complain("cannot create directory " + dir + ": " + std::strerror(errno));
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  Complain("cannot create directory " + dir + ": " + ec.message());
   return false;
 }
 

@@ -153,6 +153,10 @@ TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
   EXPECT_EQ(none.out, "0 0\n1 0\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
   EXPECT_EQ(Cli({"frames", s, "-n1", "--format=none"}).out, "0 0\n1 0\n");
+  // -o makes missing parents; a file in the way is an I/O failure.
+  EXPECT_EQ(Cli({"frames", "-n", "0", "-o", dir.File("p/q"), s}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("p/q/frame_0000.bmp")));
+  EXPECT_EQ(Cli({"frames", "-n", "0", "-o", s + "/sub", s}).status, 2);
 
   // A film of 0 x 0 frames: no file for any of them, and no success.
   streamgen::StreamBuilder zero;
