@@ -1,6 +1,8 @@
 // Any bytes as Cinepak frames, decoded twice into one picture (codebooks carry over) in the
 // mode the first byte picks. The picture takes the size the frame header states, up to 128 x
 // 128, so that strip rectangles can match; a stream file's first frame is used as it is.
+// Strip counts are kept below 32: thousands of strips (each with its own codebooks) are
+// covered by the unit tests and would only slow the search here.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,8 +26,11 @@ std::span<const uint8_t> FirstFrameOfStream(std::span<const uint8_t> in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto frame = FirstFrameOfStream({data, size});
-  if (frame.size() < 10) return 0;
+  const auto input = FirstFrameOfStream({data, size});
+  if (input.size() < 10) return 0;
+  std::vector<uint8_t> frame(input.begin(), input.end());  // exactly as long as the input
+  frame[8] = 0;
+  frame[9] &= 31;
   const uint32_t width = std::min<uint32_t>(128, (frame[4] << 8) | frame[5]);
   const uint32_t height = std::min<uint32_t>(128, (frame[6] << 8) | frame[7]);
   const int bits = (frame[0] & 0x80) ? 24 : 32;
