@@ -17,17 +17,16 @@
 namespace qm::app {
 namespace {
 
+constexpr int kNativeNameRole = Qt::UserRole + 3;  // the entry's bytes as the file system has them
+
 // The same names in the same order as the command line's convert-dir sees them, less the hidden
 // files that no Linux file chooser shows.
-QStringList PlainFilesOf(const QString& dir) {
+std::vector<std::string> PlainFilesOf(const QString& dir) {
   std::string error;
-  const std::vector<std::string> names = viewer::ListPlainFiles(NativeName(dir), &error);
+  std::vector<std::string> names = viewer::ListPlainFiles(NativeName(dir), &error);
   if (!error.empty()) throw std::runtime_error(error);
-  QStringList shown;
-  for (const std::string& name : names) {
-    if (!name.empty() && name.front() != '.') shown << QFile::decodeName(name.c_str());
-  }
-  return shown;
+  std::erase_if(names, [](const std::string& name) { return name.empty() || name.front() == '.'; });
+  return names;
 }
 
 }  // namespace
@@ -58,7 +57,10 @@ void FileListBox::Update() {
   {
     QSignalBlocker quiet(this);
     clear();
-    addItems(PlainFilesOf(dir_));
+    for (const std::string& name : PlainFilesOf(dir_)) {
+      auto* entry = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), this);
+      entry->setData(kNativeNameRole, QByteArray::fromStdString(name));
+    }
     setCurrentRow(-1);
     clearSelection();
   }
@@ -84,6 +86,19 @@ QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIn
   // shown; only a re-read empties the selection.
   const auto command = QListWidget::selectionCommand(index, event);
   return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+}
+
+std::string FileListBox::NativeEntry(int i) const {
+  const QListWidgetItem* entry = item(i);
+  return entry ? entry->data(kNativeNameRole).toByteArray().toStdString() : std::string();
+}
+
+std::string FileListBox::NativeFileName() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  if (selected.isEmpty()) return {};
+  std::string path = NativeName(dir_);
+  if (path.empty() || path.back() != '/') path += '/';
+  return path + selected.first()->data(kNativeNameRole).toByteArray().toStdString();
 }
 
 void FileListBox::SelectionMoved() {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include <functional>
+#include <string>
 
 namespace qm::app {
 
@@ -25,6 +26,10 @@ class FileListBox : public QListWidget {
   QString Entry(int i) const;
   // The directory and the selected entry joined by "/"; empty when nothing is selected.
   QString FileName() const;
+  // The same names as the file system holds them, for opening: a name that is not valid text in
+  // the locale's encoding would not survive the round trip through the shown text.
+  std::string NativeEntry(int i) const;
+  std::string NativeFileName() const;
 
   std::function<void()> OnChange;
   std::function<void(const QString&)> ReportFailure;

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <string>
 
 #include "app/native_name.h"
 #include "app/unit1.h"
@@ -86,6 +87,7 @@ class TForm1 : public QMainWindow {
   void BuildControls();
   void BuildMenu();
   void ConnectHandlers();
+  int DisplayNative(const std::string& name);
   void SetImage1Visible(bool visible);
   QString AskLogPath();
   void Report(const QString& failure);

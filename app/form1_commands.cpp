@@ -31,7 +31,7 @@ void TForm1::Save1Click() {
     Memo1->AddLine(QStringLiteral("Nothing to save: no picture is shown."));
     return;
   }
-  const std::string name = NativeName(FileListBox1->FileName()) + ".bmp";
+  const std::string name = FileListBox1->NativeFileName() + ".bmp";
   const viewer::WriteResult written = viewer::WriteBmp(Image1->Bitmap(), name);
   Memo1->AddLine(written ? QStringLiteral("Cel saved as BMP.")
                          : QStringLiteral("Save failed: ") + Text(written.error));
@@ -39,7 +39,7 @@ void TForm1::Save1Click() {
 
 void TForm1::ConvertCurrentDir1Click() {
   std::vector<std::string> entries;
-  for (int i = 0; i < FileListBox1->Count(); ++i) entries.push_back(NativeName(FileListBox1->Entry(i)));
+  for (int i = 0; i < FileListBox1->Count(); ++i) entries.push_back(FileListBox1->NativeEntry(i));
   LongRun run(this, Timer1, QStringLiteral("Converting the files of this directory..."),
               static_cast<int>(entries.size()));
   viewer::ConvertOptions options;
@@ -69,14 +69,15 @@ void TForm1::About2Click() { Memo1->AddLines(AboutLines(unit_.AppTitle)); }
 
 void TForm1::Button4Click() {
   const QString name = FileListBox1->FileName();
-  if (name.isEmpty()) {
+  const std::string native = FileListBox1->NativeFileName();
+  if (native.empty()) {
     Memo1->AddLine(QStringLiteral("Nothing to extract: no file is selected."));
   } else {
     LongRun run(this, Timer1, QStringLiteral("Extracting ") + name, 0);
     archive::ExtractOptions options;
     options.progress = [&run](int32_t index, int32_t count) { run.Step(index, count); };
     const archive::ExtractResult result =
-        archive::ExtractBigArchive(unit_.Viewer.BigArchive, NativeName(name), options);
+        archive::ExtractBigArchive(unit_.Viewer.BigArchive, native, options);
     switch (result.status) {
       case archive::ExtractStatus::Done:
         break;

@@ -16,13 +16,15 @@ void TForm1::FileListBox1Change() {
   Image1->Refresh();
   // A re-read list selects nothing: the picture, the stream and the archive stay as they are.
   if (name.isEmpty()) return;
-  Button4->setEnabled(viewer::ProbeArchive(unit_.Viewer, NativeName(name)));
-  DisplayFile(name);
+  const std::string native = FileListBox1->NativeFileName();
+  Button4->setEnabled(viewer::ProbeArchive(unit_.Viewer, native));
+  DisplayNative(native);
 }
 
-int TForm1::DisplayFile(const QString& name) {
-  const int r = viewer::DisplayFile(unit_.Viewer, NativeName(name), Image1->Bitmap(),
-                                    unit_.FrameBitmap);
+int TForm1::DisplayFile(const QString& name) { return DisplayNative(NativeName(name)); }
+
+int TForm1::DisplayNative(const std::string& name) {
+  const int r = viewer::DisplayFile(unit_.Viewer, name, Image1->Bitmap(), unit_.FrameBitmap);
   if (r == viewer::kDisplayShown) Image1->Refresh();
   return r;
 }

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/client_area.h"
 #include "app/directory_list_box.h"
 #include "app/drive_combo_box.h"
@@ -58,6 +61,7 @@ class WindowTest : public QObject {
   void saveFailureIsLogged();
   void convertCurrentDir();
   void longRunHoldsTheWindow();
+  void namesNotInLocaleEncoding();
   void helpAboutAndDoubleClick();
   void saveLogWritesWindows1251WithCrLf();
   void cp1251Conversion_data();
@@ -374,6 +378,30 @@ void WindowTest::convertCurrentDir() {
   QCOMPARE(f.Entries().size(), 3);
   QCOMPARE(w.Image1->Bitmap().Width, 2);
   QCOMPARE(w.windowTitle(), kTitle);
+}
+
+void WindowTest::namesNotInLocaleEncoding() {
+  // A name in Windows-1251 bytes (as old archives unpack) is not UTF-8; it is still opened,
+  // saved beside itself and converted under its own bytes.
+  WindowFixture f;
+  const std::string dir = QFile::encodeName(f.Path({})).toStdString();
+  const std::string name = "\xC0\xE1.cel";
+  {
+    const Bytes cel = t::SolidCel16(4, 4, 0x7C00);
+    std::ofstream(dir + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(cel.data()), static_cast<std::streamsize>(cel.size()));
+  }
+  auto& w = f.Open();
+  QCOMPARE(w.FileListBox1->Count(), 1);
+  w.FileListBox1->setCurrentRow(0);
+  QCOMPARE(w.Image1->Bitmap().Width, 4);
+  w.Save1Click();
+  QCOMPARE(w.Memo1->Lines().last(), QStringLiteral("Cel saved as BMP."));
+  QVERIFY(std::filesystem::exists(dir + "/" + name + ".bmp"));
+  std::filesystem::remove(dir + "/" + name + ".bmp");
+  w.ConvertCurrentDir1Click();
+  QVERIFY(w.Memo1->Lines().last().endsWith(QStringLiteral(" - Cel saved as BMP.")));
+  QVERIFY(std::filesystem::exists(dir + "/" + name + ".bmp"));
 }
 
 void WindowTest::longRunHoldsTheWindow() {
