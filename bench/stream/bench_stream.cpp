@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -151,15 +151,22 @@ void BM_LibavcodecCinepak(benchmark::State& state) {
 }
 BENCHMARK(BM_LibavcodecCinepak)->Arg(0)->Arg(1);
 
-// Frames per second over whole passes of the clip, best of several rounds.
+// This thread's CPU time: the machine may be shared, and other work must not count.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Frames per second of thread CPU time over whole passes of the clip, best of several rounds.
 template <typename DecodeAll>
 double FramesPerSecond(DecodeAll&& decodeAll) {
   double best = 0;
   for (int round = 0; round < 7; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     constexpr int kPasses = 10;
     for (int p = 0; p < kPasses; ++p) decodeAll();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double s = ThreadSeconds() - t0;
     best = std::max(best, kPasses * kFrames / s);
   }
   return best;
@@ -175,7 +182,7 @@ void PrintSpeed(int which) {
   const double libavFps = FramesPerSecond([&] {
     for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
   });
-  std::printf("\n320x240 Cinepak, %d frames of %s, one thread:\n", kFrames, kSources[which]);
+  std::printf("\n320x240 Cinepak, %d frames of %s, one thread (CPU time):\n", kFrames, kSources[which]);
   std::printf("  ours:       %10.0f frames/s\n", oursFps);
   std::printf("  libavcodec: %10.0f frames/s\n", libavFps);
   std::printf("  ratio:      %10.2f (target >= 1.5)\n", oursFps / libavFps);

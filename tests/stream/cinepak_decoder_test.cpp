@@ -223,6 +223,12 @@ TEST(CinepakDecoder, EdgesOfOddSizedPicturesAreClipped) {
   EXPECT_EQ(pic.At(4, 0), Grey(1));
   EXPECT_EQ(pic.At(5, 5), Grey(1));  // row 5 is the block's row 1
   EXPECT_EQ(pic.At(0, 4), Grey(1));
+
+  // 4 x 5: the second block row paints the picture's last row only.
+  auto ctx2 = CreateCinepakContext();
+  Picture tall(4, 5);
+  ASSERT_EQ(Decode(*ctx2, V1Frame(4, 5, GreyEntry(1, 2, 3, 4), {0, 0}), tall), 0);
+  EXPECT_EQ(tall.At(3, 4), Grey(2));
 }
 
 TEST(CinepakDecoder, HostileFramesStopWithinTheirBytes) {
