@@ -114,7 +114,9 @@ bool OutputFile::Stage() {
     Discard();
     return false;
   }
-  if (temp_.empty() && !LinkTemporaryName()) {
+  // A free target name is taken at once (destroying the object gives it back); a target that
+  // exists stays whole until Commit renames over it.
+  if (temp_.empty() && !NameUnnamed()) {
     Discard();
     return false;
   }
@@ -127,6 +129,10 @@ bool OutputFile::Stage() {
 }
 
 WriteResult OutputFile::Commit() {
+  if (fd_ < 0 && error_.empty() && published_) {  // staged under the target's name
+    published_ = false;
+    return {true, {}};
+  }
   if (fd_ < 0 && error_.empty() && !temp_.empty()) return Publish();
   if (fd_ < 0 || !error_.empty()) {
     Discard();

@@ -28,8 +28,9 @@ class OutputFile {
   bool Write(std::span<const uint8_t> bytes);
   // Closes the temporary file and renames it over the target.
   WriteResult Commit();
-  // Finishes the file under a temporary name beside the target and closes it, so that a later
-  // Commit (on any thread) only renames it; destroying the object instead removes it. False, with
+  // Finishes and closes the file, under the target's name when that is free and otherwise under
+  // a temporary name beside it, so that a later Commit (on any thread) at most renames it.
+  // Destroying the object instead removes it again, leaving the target as it was. False, with
   // Error() saying why, when the file could not be finished.
   bool Stage();
   const std::string& Error() const { return error_; }
