@@ -89,10 +89,10 @@ bool Prepare() {
   return true;
 }
 
-// The same files and byte ranges, copied by the kernel without passing through user space.
+// The same byte ranges into the same files, copied by the kernel without any of our checks.
 bool KernelCopy() {
   Fixture& f = TheFixture();
-  const std::string out = f.root + "/kernel_copy";
+  const std::string out = qm::archive::BigExtractDirectory(f.archive);
   fs::create_directories(out);
   const int in = ::open(f.archive.c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = in >= 0;
@@ -132,6 +132,8 @@ void BM_KernelCopyFileRange(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFixture().totalBytes));
 }
 
+// Back to back without a sync between runs, so these include the disk's write-back of earlier
+// runs; the alternating comparison printed first is the figure held to the target.
 BENCHMARK(BM_ExtractBigArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_KernelCopyFileRange)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -222,7 +224,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ReportMemory();
-  CompareWithKernel(7);
+  CompareWithKernel(11);
   benchmark::RunSpecifiedBenchmarks();
   std::error_code ec;
   fs::remove_all(TheFixture().root, ec);
