@@ -31,8 +31,11 @@ int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
   if (!format) return kExitOk;
   viewer::CopyStreamFrame(v.picture, frame);
   if (frame.Empty()) {
-    Complain("frame " + std::to_string(index) + " is empty (" + std::to_string(frame.Width) +
-             " x " + std::to_string(frame.Height) + "); no file written");
+    // Every frame of a film has the size it opened with: one line says it for all of them.
+    if (index == 0) {
+      Complain("frame 0 is empty (" + std::to_string(frame.Width) + " x " +
+               std::to_string(frame.Height) + "), as is every frame of the film; no file written");
+    }
     return kExitWrongInput;
   }
   const viewer::WriteResult w = viewer::WritePicture(frame, FrameName(dir, index, *format), *format);

@@ -160,12 +160,14 @@ TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
 
   // A film of 0 x 0 frames: no file for any of them, and no success.
   streamgen::StreamBuilder zero;
-  zero.FilmHeader(0, 0, 1);
+  zero.FilmHeader(0, 0, 2);
+  zero.FilmFrame(3, streamgen::CinepakFrameBuilder(0, 0, 0).Bytes());
   zero.FilmFrame(3, streamgen::CinepakFrameBuilder(0, 0, 0).Bytes());
   const CliRun empty = Cli({"frames", "-o", dir.File("zero"), dir.Write("z.str", zero.Bytes())});
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.out.substr(0, 4), "0 0\n");
-  EXPECT_NE(empty.err.find("frame 0 is empty"), std::string::npos) << empty.err;
+  EXPECT_EQ(empty.err.rfind("quillmoor-cli: frame 0 is empty (0 x 0)", 0), 0u) << empty.err;
+  EXPECT_EQ(std::count(empty.err.begin(), empty.err.end(), '\n'), 1);  // one line, not one a frame
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("zero")));
 
   const CliRun notStream = Cli({"frames", Cel("a.cel", 1)});
