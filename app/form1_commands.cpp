@@ -26,8 +26,8 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 void TForm1::Save1Click() {
-  const auto& picture = unit_.Viewer.picture;
-  if (Image1->Bitmap().Empty() || picture.PictureWidth <= 0 || picture.PictureHeight <= 0) {
+  // What the picture area shows is what is saved; an emptied area has nothing to save.
+  if (Image1->Bitmap().Empty()) {
     Memo1->AddLine(QStringLiteral("Nothing to save: no picture is shown."));
     return;
   }

@@ -378,6 +378,11 @@ void WindowTest::convertCurrentDir() {
   QCOMPARE(f.Entries().size(), 3);
   QCOMPARE(w.Image1->Bitmap().Width, 2);
   QCOMPARE(w.windowTitle(), kTitle);
+  // Save then writes the picture shown, though the last entry showed nothing; with nothing
+  // selected its name is just ".bmp" in the working directory.
+  w.Save1Click();
+  QCOMPARE(w.Memo1->Lines().last(), QStringLiteral("Cel saved as BMP."));
+  QCOMPARE(f.Read(QStringLiteral(".bmp")), f.Read(QStringLiteral("b.imag.bmp")));
 }
 
 void WindowTest::namesNotInLocaleEncoding() {
