@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <new>
 #include <functional>
 
 namespace qm::app {
@@ -16,6 +17,8 @@ void RunGuarded(const std::function<void(const QString&)>& report, Body&& body) 
   try {
     body();
     return;
+  } catch (const std::bad_alloc&) {
+    message = QStringLiteral("Not enough memory to finish this.");
   } catch (const std::exception& e) {
     message = QString::fromLocal8Bit(e.what());
   } catch (...) {

@@ -19,6 +19,7 @@
 #include "app/drive_combo_box.h"
 #include "app/file_list_box.h"
 #include "app/form1.h"
+#include "app/guard.h"
 #include "app/image_box.h"
 #include "app/log_file.h"
 #include "app/log_memo.h"
@@ -667,6 +668,11 @@ void WindowTest::platformFailureEndsOnlyTheHandler() {
   // The window goes on.
   w.Help1->trigger();
   QCOMPARE(w.Memo1->Lines().size(), 2 + 1 + 6);
+
+  // Memory running out is said in words, not in the name of a C++ type.
+  QString said;
+  qm::app::RunGuarded([&](const QString& m) { said = m; }, [] { throw std::bad_alloc(); });
+  QCOMPARE(said, QStringLiteral("Not enough memory to finish this."));
 }
 
 void WindowTest::everySampleShows() {
