@@ -4,7 +4,8 @@
 
 namespace qm::stream {
 
-bool ReadChunkHeader(platform::FileHandle& file, uint64_t fileSize, uint64_t pos, ChunkHeader& out) {
+bool ReadChunkHeader(platform::FileHandle& file, uint64_t fileSize, uint64_t pos,
+                     ChunkHeader& out) {
   if (pos > fileSize || fileSize - pos < 8) return false;
   std::array<uint8_t, 8> raw{};
   if (file.Seek(static_cast<int64_t>(pos), platform::SeekOrigin::Start) < 0) return false;

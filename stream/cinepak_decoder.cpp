@@ -16,14 +16,14 @@ inline uint32_t Be32(const uint8_t* p) {
 // (a later strip, or a row limit past the height) are parsed but not painted.
 struct Canvas {
   uint8_t* pixels = nullptr;
-  size_t bpp = 4;          // bytes per pixel
-  size_t stride = 0;       // bytes per picture row
+  size_t bpp = 4;     // bytes per pixel
+  size_t stride = 0;  // bytes per picture row
   uint32_t width = 0;
-  int64_t paintRows = 0;   // rows that lie inside the pixel array
-  int64_t x = 0, y = 0;    // the next block's top-left pixel
-  int64_t rowLimit = 0;    // L: height times the strips begun so far
-  size_t at = 0;           // byte offset of (x, y), kept up to date while walking
-  bool rowWhole = false;   // all four rows of the current block row lie in the picture
+  int64_t paintRows = 0;  // rows that lie inside the pixel array
+  int64_t x = 0, y = 0;   // the next block's top-left pixel
+  int64_t rowLimit = 0;   // L: height times the strips begun so far
+  size_t at = 0;          // byte offset of (x, y), kept up to date while walking
+  bool rowWhole = false;  // all four rows of the current block row lie in the picture
 
   // After y (or x) changed other than by one block.
   void EnterRow() {
@@ -156,10 +156,11 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
   return true;
 }
 
+// The block handlers stay out of line: inlined into the strip loop, their canvas would share
+// memory with the pixels written through vector stores and be reloaded after every block.
 template <int Bpp>
-bool IntraBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook& v4, const Codebook& v1) {
-  // Worked on in locals: the pixel writes go through byte pointers, which would otherwise make
-  // the compiler reload the position and the cursor after every block.
+[[gnu::noinline]] bool IntraBlocks(ChunkReader& reader, int32_t p, Canvas& canvas,
+                                   const Codebook& v4, const Codebook& v1) {
   Canvas cv = canvas;
   ChunkReader r = reader;
   const bool ok = [&] {
@@ -193,9 +194,8 @@ bool IntraBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook&
 // Per block a coded bit and, for a coded block, a type bit right after it; a coded bit in a
 // word's last place takes its type bit from the top of the next word.
 template <int Bpp>
-bool InterBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook& v4, const Codebook& v1) {
-  // Worked on in locals: the pixel writes go through byte pointers, which would otherwise make
-  // the compiler reload the position and the cursor after every block.
+[[gnu::noinline]] bool InterBlocks(ChunkReader& reader, int32_t p, Canvas& canvas,
+                                   const Codebook& v4, const Codebook& v1) {
   Canvas cv = canvas;
   ChunkReader r = reader;
   const bool ok = [&] {
@@ -249,9 +249,8 @@ bool InterBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook&
 }
 
 template <int Bpp>
-bool V1OnlyBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook& v1) {
-  // Worked on in locals: the pixel writes go through byte pointers, which would otherwise make
-  // the compiler reload the position and the cursor after every block.
+[[gnu::noinline]] bool V1OnlyBlocks(ChunkReader& reader, int32_t p, Canvas& canvas,
+                                    const Codebook& v1) {
   Canvas cv = canvas;
   ChunkReader r = reader;
   const bool ok = [&] {
@@ -272,18 +271,30 @@ bool V1OnlyBlocks(ChunkReader& reader, int32_t p, Canvas& canvas, const Codebook
 template <int Bpp>
 bool RunChunk(uint16_t id, ChunkReader& r, int32_t p, Canvas& cv, Codebook& v4, Codebook& v1) {
   switch (id) {
-    case 0x2000: return FullUpdate<Bpp>(r, p, v4, false);
-    case 0x2200: return FullUpdate<Bpp>(r, p, v1, false);
-    case 0x2400: return FullUpdate<Bpp>(r, p, v4, true);
-    case 0x2600: return FullUpdate<Bpp>(r, p, v1, true);
-    case 0x2100: return PartialUpdate<Bpp>(r, p, v4, false);
-    case 0x2300: return PartialUpdate<Bpp>(r, p, v1, false);
-    case 0x2500: return PartialUpdate<Bpp>(r, p, v4, true);
-    case 0x2700: return PartialUpdate<Bpp>(r, p, v1, true);
-    case 0x3000: return IntraBlocks<Bpp>(r, p, cv, v4, v1);
-    case 0x3100: return InterBlocks<Bpp>(r, p, cv, v4, v1);
-    case 0x3200: return V1OnlyBlocks<Bpp>(r, p, cv, v1);
-    default: return true;  // stepped over
+    case 0x2000:
+      return FullUpdate<Bpp>(r, p, v4, false);
+    case 0x2200:
+      return FullUpdate<Bpp>(r, p, v1, false);
+    case 0x2400:
+      return FullUpdate<Bpp>(r, p, v4, true);
+    case 0x2600:
+      return FullUpdate<Bpp>(r, p, v1, true);
+    case 0x2100:
+      return PartialUpdate<Bpp>(r, p, v4, false);
+    case 0x2300:
+      return PartialUpdate<Bpp>(r, p, v1, false);
+    case 0x2500:
+      return PartialUpdate<Bpp>(r, p, v4, true);
+    case 0x2700:
+      return PartialUpdate<Bpp>(r, p, v1, true);
+    case 0x3000:
+      return IntraBlocks<Bpp>(r, p, cv, v4, v1);
+    case 0x3100:
+      return InterBlocks<Bpp>(r, p, cv, v4, v1);
+    case 0x3200:
+      return V1OnlyBlocks<Bpp>(r, p, cv, v1);
+    default:
+      return true;  // stepped over
   }
 }
 
@@ -380,7 +391,9 @@ int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> dat
   cv.stride = static_cast<size_t>(width) * bpp;
   // A picture array smaller than width x height (it never is from the reader) is painted only
   // as far as it goes.
-  cv.paintRows = cv.stride == 0 ? 0 : std::min<int64_t>(height, static_cast<int64_t>(pixels.size() / cv.stride));
+  cv.paintRows = cv.stride == 0
+                     ? 0
+                     : std::min<int64_t>(height, static_cast<int64_t>(pixels.size() / cv.stride));
   if (bpp == 4) return DecodeStrips<4>(context, data, length, strips, cv, width, height);
   return DecodeStrips<3>(context, data, length, strips, cv, width, height);
 }

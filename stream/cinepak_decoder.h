@@ -15,9 +15,9 @@ inline constexpr uint32_t kMaxCinepakStrips = 4800;
 
 // Results of DecodeCinepakFrame.
 inline constexpr int32_t kCinepakOk = 0;
-inline constexpr int32_t kCinepakTooManyStrips = 2;   // 4800 strips or more
-inline constexpr int32_t kCinepakNoV4Codebook = 3;    // a V4 codebook cannot be allocated
-inline constexpr int32_t kCinepakNoV1Codebook = 4;    // a V1 codebook cannot be allocated
+inline constexpr int32_t kCinepakTooManyStrips = 2;  // 4800 strips or more
+inline constexpr int32_t kCinepakNoV4Codebook = 3;   // a V4 codebook cannot be allocated
+inline constexpr int32_t kCinepakNoV1Codebook = 4;   // a V1 codebook cannot be allocated
 // A chunk runs past the frame data: a stepped-over chunk before a strip header, or (our
 // hardening) any header, code or entry that lies beyond the bytes the reader delivered, or a
 // chunk whose size cannot move the walk forward.

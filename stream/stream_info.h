@@ -9,25 +9,25 @@
 namespace qm::stream {
 
 struct StreamChunkKind {
-  std::string Tag;      // the chunk tag; FILM chunks as "FILM/FHDR", "FILM/FRME", ...
-  uint32_t Count = 0;   // chunks of this kind
-  uint64_t Bytes = 0;   // their stated sizes added up
+  std::string Tag;     // the chunk tag; FILM chunks as "FILM/FHDR", "FILM/FRME", ...
+  uint32_t Count = 0;  // chunks of this kind
+  uint64_t Bytes = 0;  // their stated sizes added up
 };
 
 struct StreamFrameInfo {
-  uint32_t Offset = 0;    // of the FRME chunk in the file
-  uint32_t Size = 0;      // its stated size
-  int32_t Duration = 0;   // playback timer ticks
+  uint32_t Offset = 0;   // of the FRME chunk in the file
+  uint32_t Size = 0;     // its stated size
+  int32_t Duration = 0;  // playback timer ticks
 };
 
 struct StreamInfo {
   uint32_t FileSize = 0;
-  uint32_t FirstChunk = 0;           // offset from the stream header
-  int32_t Width = 0, Height = 0;     // from the film header
-  int32_t FrameCount = 0;            // as the film header states it
-  std::vector<StreamFrameInfo> Frames;     // every FRME chunk, in file order
-  std::vector<StreamChunkKind> ChunkKinds; // in order of first appearance
-  bool WalkEndedEarly = false;       // a chunk of size 0 or a header past the end stopped the walk
+  uint32_t FirstChunk = 0;                  // offset from the stream header
+  int32_t Width = 0, Height = 0;            // from the film header
+  int32_t FrameCount = 0;                   // as the film header states it
+  std::vector<StreamFrameInfo> Frames;      // every FRME chunk, in file order
+  std::vector<StreamChunkKind> ChunkKinds;  // in order of first appearance
+  bool WalkEndedEarly = false;  // a chunk of size 0 or a header past the end stopped the walk
 };
 
 // Fills `info` and returns what OpenStream would say of the header and film header (0, or

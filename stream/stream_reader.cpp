@@ -24,7 +24,8 @@ bool TagAt(still::Bytes buf, size_t offset, const char (&tag)[5]) {
 // chunk. Returns 0 or an OpenStream code (2 to 6).
 int32_t ReadFilmHeader(platform::FileHandle& file, uint64_t fileSize, uint64_t& filmPos,
                        std::array<uint8_t, 256>& film) {
-  std::vector<uint8_t> window(static_cast<size_t>(std::min<uint64_t>(kStreamHeaderWindow, fileSize)));
+  std::vector<uint8_t> window(
+      static_cast<size_t>(std::min<uint64_t>(kStreamHeaderWindow, fileSize)));
   if (file.Seek(0, platform::SeekOrigin::Start) < 0) return kOpenNoStreamHeader;
   const int64_t got = file.Read(window);
   const still::Bytes header(window.data(), got > 0 ? static_cast<size_t>(got) : 0);

@@ -20,12 +20,12 @@ inline constexpr uint32_t kStreamHeaderWindow = 10000;
 // Results of OpenStream.
 inline constexpr int32_t kOpenOk = 0;
 inline constexpr int32_t kOpenCannotOpen = 1;
-inline constexpr int32_t kOpenNoStreamHeader = 2;   // no "SHDR" at offset 0
-inline constexpr int32_t kOpenBadVersion = 3;       // header version is not 2
-inline constexpr int32_t kOpenNoFilmChunk = 4;      // first chunk past the end, or no FILM chunk
-inline constexpr int32_t kOpenNoFilmHeader = 5;     // first FILM chunk is not "FHDR"
-inline constexpr int32_t kOpenNotCinepak = 6;       // FHDR word 20 not 0, or codec not "cvid"
-inline constexpr int32_t kOpenNoFirstFrame = 7;     // first frame not found or not decoded
+inline constexpr int32_t kOpenNoStreamHeader = 2;  // no "SHDR" at offset 0
+inline constexpr int32_t kOpenBadVersion = 3;      // header version is not 2
+inline constexpr int32_t kOpenNoFilmChunk = 4;     // first chunk past the end, or no FILM chunk
+inline constexpr int32_t kOpenNoFilmHeader = 5;    // first FILM chunk is not "FHDR"
+inline constexpr int32_t kOpenNotCinepak = 6;      // FHDR word 20 not 0, or codec not "cvid"
+inline constexpr int32_t kOpenNoFirstFrame = 7;    // first frame not found or not decoded
 // Ours: the film's width x height cannot be allocated (negative, over the picture cap, or
 // memory is short), or the decoder context cannot be made.
 inline constexpr int32_t kOpenCannotAllocate = 8;

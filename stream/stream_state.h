@@ -10,10 +10,11 @@
 namespace qm::stream {
 
 struct StreamState {
-  int32_t StreamOpen = 0;        // 1 while a stream file is open and its decoder context exists
-  int32_t StreamPlaying = 0;     // 1 while playback runs (the playback controls set it)
-  int32_t FrameTicks = 0;        // timer ticks the current frame stays; from each FRME chunk
-  int32_t StreamFrameCount = 0;  // frames one playback shows; from the film header (100 after reset)
+  int32_t StreamOpen = 0;     // 1 while a stream file is open and its decoder context exists
+  int32_t StreamPlaying = 0;  // 1 while playback runs (the playback controls set it)
+  int32_t FrameTicks = 0;     // timer ticks the current frame stays; from each FRME chunk
+  int32_t StreamFrameCount =
+      0;  // frames one playback shows; from the film header (100 after reset)
   int32_t StreamFrameIndex = 0;  // frames shown so far in the current playback
 
   platform::FileHandle StreamHandle;  // open while StreamOpen is 1

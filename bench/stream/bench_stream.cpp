@@ -7,9 +7,9 @@
 #include <stdlib.h>
 
 #include <atomic>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -182,7 +182,8 @@ void PrintSpeed(int which) {
   const double libavFps = FramesPerSecond([&] {
     for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
   });
-  std::printf("\n320x240 Cinepak, %d frames of %s, one thread (CPU time):\n", kFrames, kSources[which]);
+  std::printf("\n320x240 Cinepak, %d frames of %s, one thread (CPU time):\n", kFrames,
+              kSources[which]);
   std::printf("  ours:       %10.0f frames/s\n", oursFps);
   std::printf("  libavcodec: %10.0f frames/s\n", libavFps);
   std::printf("  ratio:      %10.2f (target >= 1.5)\n", oursFps / libavFps);
@@ -193,7 +194,8 @@ void PrintAllocations() {
   // Stepping a long stream: the clip wrapped into a stream file, stepped many times round.
   qm::streamgen::StreamBuilder b;
   b.FilmHeader(kWidth, kHeight, kFrames);
-  for (const auto& f : frames) b.Chunk("SNDS", qm::streamgen::ByteVector(512, 0x80)).FilmFrame(10, f);
+  for (const auto& f : frames)
+    b.Chunk("SNDS", qm::streamgen::ByteVector(512, 0x80)).FilmFrame(10, f);
   const std::string path = (TheClip().dir / "clip.str").string();
   if (!b.WriteFile(path)) std::abort();
   qm::stream::StreamState s;

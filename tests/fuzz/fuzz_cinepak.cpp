@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The stated length may be anything; the decoder must still stay within `frame`.
   const int32_t length = static_cast<int32_t>((frame[1] << 16) | (frame[2] << 8) | frame[3]);
   for (int pass = 0; pass < 2; ++pass) {
-    qm::stream::DecodeCinepakFrame(*ctx, frame, pass == 0 ? length : static_cast<int32_t>(frame.size()),
-                                   pixels, width, height, bits);
+    qm::stream::DecodeCinepakFrame(*ctx, frame,
+                                   pass == 0 ? length : static_cast<int32_t>(frame.size()), pixels,
+                                   width, height, bits);
   }
   return 0;
 }

@@ -21,7 +21,8 @@ TEST(CinepakCodebook, ColourEntryBothModesAgree) {
   };
   const Case cases[] = {
       // U = -2: green gets +1 (half of U rounded down), red is clamped from 270.
-      {{100, 150, 200, 250, 0xFE, 10}, {{120, 91, 96}, {170, 141, 146}, {220, 191, 196}, {255, 241, 246}}},
+      {{100, 150, 200, 250, 0xFE, 10},
+       {{120, 91, 96}, {170, 141, 146}, {220, 191, 196}, {255, 241, 246}}},
       // Extremes: red to 0, blue to 255.
       {{16, 16, 16, 16, 127, 0x80}, {{0, 80, 255}, {0, 80, 255}, {0, 80, 255}, {0, 80, 255}}},
       // U = 1 rounds green down by one (the one place FFmpeg's decoder differs).
@@ -32,8 +33,10 @@ TEST(CinepakCodebook, ColourEntryBothModesAgree) {
     LoadCodebookEntry32(e32, c.bytes.data(), false);
     LoadCodebookEntry24(e24, c.bytes.data(), false);
     const uint32_t words[4] = {e32.P0, e32.P1, e32.P2, e32.P3};
-    const Rgb bytes24[4] = {{e24.R0, e24.G0, e24.B0}, {e24.R1, e24.G1, e24.B1},
-                            {e24.R2, e24.G2, e24.B2}, {e24.R3, e24.G3, e24.B3}};
+    const Rgb bytes24[4] = {{e24.R0, e24.G0, e24.B0},
+                            {e24.R1, e24.G1, e24.B1},
+                            {e24.R2, e24.G2, e24.B2},
+                            {e24.R3, e24.G3, e24.B3}};
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(FromWord(words[i]), c.pixels[i]) << i;
       EXPECT_EQ(bytes24[i], c.pixels[i]) << i;
@@ -94,7 +97,8 @@ TEST(CinepakCodebook, WritersPlacePixels) {
   // Clipped: two rows, three columns.
   std::fill(px.begin(), px.end(), 0);
   WriteV4Block32Clipped(dst, 16, 2, 3, e[0], e[1], e[2], e[3]);
-  EXPECT_EQ(px, (std::vector<uint32_t>{0x01, 0x02, 0x11, 0, 0x03, 0x04, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(px, (std::vector<uint32_t>{0x01, 0x02, 0x11, 0, 0x03, 0x04, 0x13, 0, 0, 0, 0, 0, 0, 0,
+                                       0, 0}));
 }
 
 TEST(CinepakCodebook, TwentyFourBitV1WritesBlueGreenRed) {
@@ -102,7 +106,8 @@ TEST(CinepakCodebook, TwentyFourBitV1WritesBlueGreenRed) {
   e.R0 = 1, e.G0 = 2, e.B0 = 3;
   std::vector<uint8_t> px(48, 0);
   WriteV1Block24(px.data(), 12, e);
-  EXPECT_EQ(std::vector<uint8_t>(px.begin(), px.begin() + 6), (std::vector<uint8_t>{3, 2, 1, 3, 2, 1}));
+  EXPECT_EQ(std::vector<uint8_t>(px.begin(), px.begin() + 6),
+            (std::vector<uint8_t>{3, 2, 1, 3, 2, 1}));
 }
 
 }  // namespace

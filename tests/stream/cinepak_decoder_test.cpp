@@ -22,7 +22,8 @@ constexpr uint32_t kSentinel = 0xDEADBEEF;
 struct Picture {
   uint32_t w, h;
   std::vector<uint32_t> px;
-  Picture(uint32_t width, uint32_t height) : w(width), h(height), px(size_t{width} * height, kSentinel) {}
+  Picture(uint32_t width, uint32_t height)
+      : w(width), h(height), px(size_t{width} * height, kSentinel) {}
   uint32_t At(uint32_t x, uint32_t y) const { return px[size_t{y} * w + x]; }
   std::span<uint8_t> Bytes() { return {reinterpret_cast<uint8_t*>(px.data()), px.size() * 4}; }
 };
@@ -78,7 +79,10 @@ TEST(CinepakDecoder, ChunksBeforeStripHeaderAreSteppedOver) {
   auto ctx = CreateCinepakContext();
   Picture pic(4, 4);
   CinepakFrameBuilder ok(4, 4, 1);
-  ok.Chunk(0x1200, ByteVector(4, 0xAA)).Strip(0, 0, 4, 4).Chunk(0x2600, GreyEntry(1, 2, 3, 4)).Chunk(0x3200, {0});
+  ok.Chunk(0x1200, ByteVector(4, 0xAA))
+      .Strip(0, 0, 4, 4)
+      .Chunk(0x2600, GreyEntry(1, 2, 3, 4))
+      .Chunk(0x3200, {0});
   EXPECT_EQ(Decode(*ctx, ok.Bytes(), pic), 0);
   EXPECT_EQ(pic.At(0, 0), Grey(1));
 
@@ -106,7 +110,8 @@ TEST(CinepakDecoder, FullUpdatesLoadWholeEntriesOnly) {
   Picture pic(4, 4);
   CinepakFrameBuilder f(4, 4, 1);
   f.Strip(0, 0, 4, 4)
-      .Chunk(0x2000, Concat({streamgen::ColourEntry(1, 1, 1, 1, 0, 0), streamgen::ColourEntry(2, 2, 2, 2, 0, 0),
+      .Chunk(0x2000, Concat({streamgen::ColourEntry(1, 1, 1, 1, 0, 0),
+                             streamgen::ColourEntry(2, 2, 2, 2, 0, 0),
                              streamgen::ColourEntry(3, 3, 3, 3, 0, 0), ByteVector(5, 9)}))
       .Chunk(0x2600, Concat({GreyEntry(5, 5, 5, 5), GreyEntry(6, 6, 6, 6), GreyEntry(7, 7, 7, 7),
                              GreyEntry(8, 8, 8, 8), GreyEntry(9, 9, 9, 9)}));
@@ -204,7 +209,8 @@ TEST(CinepakDecoder, LaterStripStartsFromEarlierStripsCodebooks) {
 }
 
 TEST(CinepakDecoder, SixteenBitsDecodeLikeTwentyFour) {
-  const ByteVector frame = V1Frame(8, 4, Concat({GreyEntry(1, 2, 3, 4), GreyEntry(9, 8, 7, 6)}), {0, 1});
+  const ByteVector frame =
+      V1Frame(8, 4, Concat({GreyEntry(1, 2, 3, 4), GreyEntry(9, 8, 7, 6)}), {0, 1});
   std::vector<uint8_t> a(8 * 4 * 3, 0), b(8 * 4 * 3, 0);
   auto c1 = CreateCinepakContext();
   auto c2 = CreateCinepakContext();
@@ -239,13 +245,16 @@ TEST(CinepakDecoder, HostileFramesStopWithinTheirBytes) {
     return f.Bytes();
   };
   const ByteVector cases[] = {
-      frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x3200, {}, 0); }),      // size 0
-      frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x3200, {}, 2); }),      // size below header
-      frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x2000, {1, 2, 3}, 400); }),  // claims more
-      frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x3000, Flags(0xFFFFFFFF)); }),  // codes missing
+      frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x3200, {}, 0); }),  // size 0
+      frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x3200, {}, 2); }),  // size below header
+      frameWith([](CinepakFrameBuilder& f) {
+        f.Chunk(0x2000, {1, 2, 3}, 400);
+      }),  // claims more
+      frameWith(
+          [](CinepakFrameBuilder& f) { f.Chunk(0x3000, Flags(0xFFFFFFFF)); }),  // codes missing
       frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x3100, Flags(0xFFFFFFFF), 40); }),
       frameWith([](CinepakFrameBuilder& f) { f.Chunk(0x2100, Flags(0xFFFFFFFF), 100); }),
-      ByteVector{0, 0, 0, 10, 0, 8, 0, 8, 0},  // header cut short
+      ByteVector{0, 0, 0, 10, 0, 8, 0, 8, 0},                        // header cut short
       ByteVector{0, 0, 0, 10, 0, 8, 0, 8, 0, 1, 0x10, 0x00, 0, 40},  // strip header cut short
   };
   for (const auto& frame : cases) {

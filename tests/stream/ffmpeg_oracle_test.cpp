@@ -32,7 +32,8 @@ void CollectChunkIds(std::span<const uint8_t> f, std::set<int>& ids) {
   size_t pos = 10;
   for (int s = be16(8); s > 0 && pos + 12 <= f.size(); --s) {
     const size_t end = pos + static_cast<size_t>(be16(pos + 2));
-    for (size_t q = pos + 12; q + 4 <= end && be16(q + 2) >= 4; q += static_cast<size_t>(be16(q + 2))) {
+    for (size_t q = pos + 12; q + 4 <= end && be16(q + 2) >= 4;
+         q += static_cast<size_t>(be16(q + 2))) {
       ids.insert(be16(q));
     }
     if (end <= pos) break;
@@ -80,7 +81,8 @@ TEST_P(FfmpegOracleTest, DecodesAsFfmpegDoes) {
   int greenLow = 0, greenHigh = 0, otherMax = 0;
   size_t greenOff = 0;
   auto compare = [&](int frame) {
-    const auto* want = reinterpret_cast<const uint8_t*>(expected.data()) + frameBytes * size_t(frame);
+    const auto* want =
+        reinterpret_cast<const uint8_t*>(expected.data()) + frameBytes * size_t(frame);
     for (size_t i = 0; i < size_t(c.width) * c.height; ++i) {
       const uint32_t p = pic.PicturePixels[i];
       const int dr = int(p >> 16 & 255) - want[3 * i];
@@ -117,10 +119,18 @@ TEST_P(FfmpegOracleTest, DecodesAsFfmpegDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, FfmpegOracleTest,
-    ::testing::Values(Clip{"IntraAndInter", "testsrc=decimals=0", 64, 48, 12, 5, "rgb24", {0x2000, 0x2200, 0x3000, 0x3100}},
-                      Clip{"V1Only", "gradients=seed=7", 64, 48, 6, 3, "rgb24", {0x3200, 0x3100}},
-                      Clip{"Grey", "testsrc2=alpha=0", 40, 24, 8, 4, "gray", {0x2400, 0x2600, 0x3000, 0x3100}},
-                      Clip{"Full320x240", "mandelbrot=maxiter=100", 320, 240, 3, 2, "rgb24", {0x3000, 0x3100}}),
+    ::testing::Values(
+        Clip{"IntraAndInter",
+             "testsrc=decimals=0",
+             64,
+             48,
+             12,
+             5,
+             "rgb24",
+             {0x2000, 0x2200, 0x3000, 0x3100}},
+        Clip{"V1Only", "gradients=seed=7", 64, 48, 6, 3, "rgb24", {0x3200, 0x3100}},
+        Clip{"Grey", "testsrc2=alpha=0", 40, 24, 8, 4, "gray", {0x2400, 0x2600, 0x3000, 0x3100}},
+        Clip{"Full320x240", "mandelbrot=maxiter=100", 320, 240, 3, 2, "rgb24", {0x3000, 0x3100}}),
     [](const ::testing::TestParamInfo<Clip>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(SampleStream, PlaysThroughAndWraps) {
   still::PictureBuffer pic;
   ASSERT_EQ(OpenStream(s, pic, path), 0);
   EXPECT_EQ(pic.PictureWidth, info.Width);
-  const std::vector<uint32_t> first(pic.PicturePixels.get(), pic.PicturePixels.get() + pic.PixelCount);
+  const std::vector<uint32_t> first(pic.PicturePixels.get(),
+                                    pic.PicturePixels.get() + pic.PixelCount);
   for (int i = 1; i < info.FrameCount; ++i) ASSERT_EQ(NextStreamFrame(s, pic), 0) << i;
   EXPECT_EQ(NextStreamFrame(s, pic), kNextNotFrame);
   ASSERT_EQ(NextStreamFrame(s, pic), 0);

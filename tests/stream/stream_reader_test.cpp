@@ -41,7 +41,9 @@ StreamBuilder ThreeFrameFilm() {
 
 class StreamReaderTest : public TempDirTest {
  protected:
-  int32_t Open(StreamBuilder& b) { return OpenStream(state_, picture_, Write("film.str", b.Bytes())); }
+  int32_t Open(StreamBuilder& b) {
+    return OpenStream(state_, picture_, Write("film.str", b.Bytes()));
+  }
   uint32_t FirstPixel() const { return picture_.PicturePixels[0]; }
   StreamState state_;
   still::PictureBuffer picture_;
@@ -54,20 +56,97 @@ TEST_F(StreamReaderTest, HeaderAndFilmHeaderResults) {
     int32_t result;
   };
   const Case cases[] = {
-      {"two bytes", [] { return ByteVector{'S', 'H'}; }, 2},
-      {"other tag", [] { auto b = ThreeFrameFilm().Bytes(); b[0] = 'X'; return b; }, 2},
-      {"version 3", [] { return StreamBuilder(3).FilmHeader(kW, kH, 1).FilmFrame(1, TinyFrame(1)).Bytes(); }, 3},
-      {"first chunk at the end", [] { StreamBuilder b; b.SetFirstChunk(uint32_t(b.Offset())); return b.Bytes(); }, 4},
-      {"first chunk past the end", [] { StreamBuilder b; b.SetFirstChunk(5000); return b.Bytes(); }, 4},
-      {"size 0 before FILM", [] { StreamBuilder b; b.Chunk("SNDS", kSound, 0).FilmHeader(kW, kH, 1); return b.Bytes(); }, 4},
-      {"no FILM at all", [] { StreamBuilder b; b.Chunk("SNDS", kSound); return b.Bytes(); }, 4},
-      {"FRME first", [] { StreamBuilder b; b.FilmFrame(1, TinyFrame(1)); return b.Bytes(); }, 5},
-      {"word 20 not 0", [] { StreamBuilder b; b.FilmHeader(kW, kH, 1, "cvid", 1).FilmFrame(1, TinyFrame(1)); return b.Bytes(); }, 6},
-      {"other codec", [] { StreamBuilder b; b.FilmHeader(kW, kH, 1, "rpza").FilmFrame(1, TinyFrame(1)); return b.Bytes(); }, 6},
-      {"no frame", [] { StreamBuilder b; b.FilmHeader(kW, kH, 1); return b.Bytes(); }, 7},
-      {"strip does not match", [] { StreamBuilder b; b.FilmHeader(kW, kH, 1).FilmFrame(1, TinyFrame(1, kH - 4)); return b.Bytes(); }, 7},
-      {"negative width", [] { StreamBuilder b; b.FilmHeader(-8, kH, 1).FilmFrame(1, TinyFrame(1)); return b.Bytes(); }, 8},
-      {"huge picture", [] { StreamBuilder b; b.FilmHeader(65535, 65535, 1).FilmFrame(1, TinyFrame(1)); return b.Bytes(); }, 8},
+      {"two bytes",
+       [] {
+         return ByteVector{'S', 'H'};
+       },
+       2},
+      {"other tag",
+       [] {
+         auto b = ThreeFrameFilm().Bytes();
+         b[0] = 'X';
+         return b;
+       },
+       2},
+      {"version 3",
+       [] { return StreamBuilder(3).FilmHeader(kW, kH, 1).FilmFrame(1, TinyFrame(1)).Bytes(); }, 3},
+      {"first chunk at the end",
+       [] {
+         StreamBuilder b;
+         b.SetFirstChunk(uint32_t(b.Offset()));
+         return b.Bytes();
+       },
+       4},
+      {"first chunk past the end",
+       [] {
+         StreamBuilder b;
+         b.SetFirstChunk(5000);
+         return b.Bytes();
+       },
+       4},
+      {"size 0 before FILM",
+       [] {
+         StreamBuilder b;
+         b.Chunk("SNDS", kSound, 0).FilmHeader(kW, kH, 1);
+         return b.Bytes();
+       },
+       4},
+      {"no FILM at all",
+       [] {
+         StreamBuilder b;
+         b.Chunk("SNDS", kSound);
+         return b.Bytes();
+       },
+       4},
+      {"FRME first",
+       [] {
+         StreamBuilder b;
+         b.FilmFrame(1, TinyFrame(1));
+         return b.Bytes();
+       },
+       5},
+      {"word 20 not 0",
+       [] {
+         StreamBuilder b;
+         b.FilmHeader(kW, kH, 1, "cvid", 1).FilmFrame(1, TinyFrame(1));
+         return b.Bytes();
+       },
+       6},
+      {"other codec",
+       [] {
+         StreamBuilder b;
+         b.FilmHeader(kW, kH, 1, "rpza").FilmFrame(1, TinyFrame(1));
+         return b.Bytes();
+       },
+       6},
+      {"no frame",
+       [] {
+         StreamBuilder b;
+         b.FilmHeader(kW, kH, 1);
+         return b.Bytes();
+       },
+       7},
+      {"strip does not match",
+       [] {
+         StreamBuilder b;
+         b.FilmHeader(kW, kH, 1).FilmFrame(1, TinyFrame(1, kH - 4));
+         return b.Bytes();
+       },
+       7},
+      {"negative width",
+       [] {
+         StreamBuilder b;
+         b.FilmHeader(-8, kH, 1).FilmFrame(1, TinyFrame(1));
+         return b.Bytes();
+       },
+       8},
+      {"huge picture",
+       [] {
+         StreamBuilder b;
+         b.FilmHeader(65535, 65535, 1).FilmFrame(1, TinyFrame(1));
+         return b.Bytes();
+       },
+       8},
   };
   for (const auto& c : cases) {
     StreamState s;
@@ -185,27 +264,32 @@ TEST_F(StreamReaderTest, TruncatedAndLyingChunksStayInsideTheFile) {
     std::function<ByteVector()> make;
   };
   const Case cases[] = {
-      {"cut in the last frame", [] {
+      {"cut in the last frame",
+       [] {
          auto bytes = ThreeFrameFilm().Bytes();
          bytes.resize(bytes.size() - kSound.size() - 8 - 20);
          return bytes;
        }},
-      {"length field too large", [] {
+      {"length field too large",
+       [] {
          StreamBuilder b;
          b.FilmHeader(kW, kH, 2).FilmFrame(1, TinyFrame(10)).FilmFrame(2, TinyFrame(20), 900000);
          return b.Bytes();
        }},
-      {"tiny FILM chunk", [] {
+      {"tiny FILM chunk",
+       [] {
          StreamBuilder b;
          b.FilmHeader(kW, kH, 2).FilmFrame(1, TinyFrame(10)).Chunk("FILM", ByteVector(4, 0));
          return b.Bytes();
        }},
-      {"size 0 at the end", [] {
+      {"size 0 at the end",
+       [] {
          StreamBuilder b;
          b.FilmHeader(kW, kH, 1).FilmFrame(1, TinyFrame(10)).Chunk("SNDS", kSound, 0);
          return b.Bytes();
        }},
-      {"FILM of size 0", [] {
+      {"FILM of size 0",
+       [] {
          StreamBuilder b;
          b.FilmHeader(kW, kH, 1).FilmFrame(1, TinyFrame(10)).Chunk("FILM", {}, 0);
          return b.Bytes();

@@ -46,8 +46,7 @@ std::vector<ByteVector> ExtractAviVideoFrames(std::span<const uint8_t> avi) {
 std::vector<ByteVector> ExtractAviVideoFramesFromFile(const std::string& path) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return {};
-  return ExtractAviVideoFrames(
-      {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  return ExtractAviVideoFrames({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace qm::streamgen

@@ -48,7 +48,9 @@ StreamBuilder& StreamBuilder::FilmFrame(int32_t duration, std::span<const uint8_
   return Film("FRME", f);
 }
 
-bool StreamBuilder::WriteFile(const std::string& path) const { return WriteBytesToFile(path, bytes_); }
+bool StreamBuilder::WriteFile(const std::string& path) const {
+  return WriteBytesToFile(path, bytes_);
+}
 
 bool WriteBytesToFile(const std::string& path, std::span<const uint8_t> bytes) {
   platform::FileHandle f = platform::FileHandle::Create(path);

@@ -15,7 +15,8 @@ class StreamBuilder {
   explicit StreamBuilder(uint32_t version = 2, uint32_t headerSize = 64);
 
   // A chunk of any tag: tag, size (8 + body unless `statedSize` is given), body.
-  StreamBuilder& Chunk(const char (&tag)[5], std::span<const uint8_t> body, int64_t statedSize = -1);
+  StreamBuilder& Chunk(const char (&tag)[5], std::span<const uint8_t> body,
+                       int64_t statedSize = -1);
   // The film header: picture height at 28, width at 32, frame count at 40.
   StreamBuilder& FilmHeader(int32_t width, int32_t height, int32_t frameCount,
                             const char (&codec)[5] = "cvid", uint32_t word20 = 0);
