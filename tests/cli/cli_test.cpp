@@ -55,6 +55,13 @@ TEST_F(CliTest, ConvertWritesBesideEachFileWithOneSharedState) {
   ASSERT_EQ(bmp.size(), 54u + 4 * 2 * 4);
   EXPECT_EQ(bmp[0], 'B');
 
+  // Colours end to end: 3DO red then blue land as blue, green, red, fourth byte in the file.
+  dir.Write("rb.imag", stillgen::BuildImag(2, 1, {0x7C00, 0x001F}));
+  ASSERT_EQ(Cli({"convert", "rb.imag"}, dir.Path()).status, 0);
+  const Bytes rb = ReadAll(dir.File("rb.imag.bmp"));
+  ASSERT_EQ(rb.size(), 54u + 8);
+  EXPECT_EQ(Bytes(rb.begin() + 54, rb.end()), (Bytes{0, 0, 0xF8, 0, 0xF8, 0, 0, 0}));
+
   EXPECT_EQ(Cli({"convert", "--format", "png", "-o", "x.png", "a.cel"}, dir.Path()).status, 0);
   EXPECT_EQ(Slurp(dir.File("x.png")).substr(1, 3), "PNG");
 }
