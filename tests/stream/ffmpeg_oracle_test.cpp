@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_handle.h"
+#include "stream/cinepak_decoder.h"
 #include "stream/stream_reader.h"
 #include "stream_test_files.h"
 #include "tools/stream/avi_frames.h"
@@ -79,7 +82,16 @@ TEST_P(FfmpegOracleTest, DecodesAsFfmpegDoes) {
   still::PictureBuffer pic;
   ASSERT_EQ(OpenStream(s, pic, Write("clip.str", b.Bytes())), kOpenOk);
   int greenLow = 0, greenHigh = 0, otherMax = 0;
-  size_t greenOff = 0;
+  size_t greenOff = 0, mode24Off = 0;
+  // The same frames decoded alone in the 24-bit mode must give the same colours.
+  auto ctx24 = CreateCinepakContext();
+  std::vector<uint8_t> pic24(size_t(c.width) * c.height * 3);
+  auto decode24 = [&](int frame) {
+    const auto& f = frames[size_t(frame)];
+    ASSERT_EQ(DecodeCinepakFrame(*ctx24, f, int32_t(f.size()), pic24, uint32_t(c.width),
+                                 uint32_t(c.height), 24),
+              0);
+  };
   auto compare = [&](int frame) {
     const auto* want =
         reinterpret_cast<const uint8_t*>(expected.data()) + frameBytes * size_t(frame);
@@ -92,22 +104,28 @@ TEST_P(FfmpegOracleTest, DecodesAsFfmpegDoes) {
       greenLow = std::min(greenLow, dg);
       greenHigh = std::max(greenHigh, dg);
       greenOff += dg != 0;
+      mode24Off += pic24[3 * i] != (p & 255) || pic24[3 * i + 1] != (p >> 8 & 255) ||
+                   pic24[3 * i + 2] != (p >> 16 & 255);
     }
   };
+  decode24(0);
   compare(0);
   for (int f = 1; f < c.frames; ++f) {
     ASSERT_EQ(NextStreamFrame(s, pic), 0) << f;
+    decode24(f);
     compare(f);
   }
   // Past the last frame: the film header once, then the first frame (a key frame) again.
   EXPECT_EQ(NextStreamFrame(s, pic), kNextNotFrame);
   ASSERT_EQ(NextStreamFrame(s, pic), 0);
+  decode24(0);
   compare(0);
   CloseStream(s);
 
   // Red, blue and the fourth byte are exact. Green takes minus half of U rounded down here and
   // rounded toward zero in FFmpeg: for odd positive U ours is one lower, never otherwise.
   EXPECT_EQ(otherMax, 0);
+  EXPECT_EQ(mode24Off, 0u);
   EXPECT_GE(greenLow, -1);
   EXPECT_EQ(greenHigh, 0);
   if (std::string(c.pixFmt) == "gray") {
