@@ -3,7 +3,9 @@
 //    320 x 240 stream (target: under 10 ms, so that a held arrow key scrolls smoothly);
 //  - one playback tick that decodes and draws a 320 x 240 Cinepak frame (target: well under
 //    the 10 ms tick, printed as the share of the tick it uses);
-//  - a ">" step, decode and repaint of the picture area.
+//  - a ">" step, decode and repaint of the picture area;
+//  - opening the window (every control, both file dialogs, the first reading of the lists) and
+//    closing it again, the wait before a person sees it (target: under 100 ms).
 // The stream's frames come from FFmpeg's Cinepak encoder, so they carry real codebook updates;
 // one strip a frame, the layout 3DO streams use.
 
@@ -102,10 +104,20 @@ void BM_StepButton(benchmark::State& state) {
   for (auto _ : state) form.Button1Click();
 }
 
+void BM_OpenWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    qm::app::Unit1 unit;
+    qm::app::TForm1 form(unit);
+    form.show();
+    QCoreApplication::processEvents();  // the first paint
+  }
+}
+
 BENCHMARK(BM_SelectCel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepButton)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
 
 // Prints each result with the share of the 10 ms playback tick it takes.
 class TickShareReporter : public benchmark::ConsoleReporter {
@@ -115,7 +127,14 @@ class TickShareReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
       const double ms = run.GetAdjustedRealTime() *
-                        (run.time_unit == benchmark::kMicrosecond ? 1e-3 : 1.0);
+                        (run.time_unit == benchmark::kMicrosecond ? 1e-3
+                         : run.time_unit == benchmark::kNanosecond ? 1e-6
+                                                                   : 1.0);
+      if (run.benchmark_name().starts_with("BM_OpenWindow")) {
+        std::printf("  %-20s %.1f ms = %.0f%% of the 100 ms target\n", run.benchmark_name().c_str(),
+                    ms, ms);
+        continue;
+      }
       std::printf("  %-20s %.3f ms = %.1f%% of a 10 ms tick\n", run.benchmark_name().c_str(), ms,
                   ms * 10.0);
     }
