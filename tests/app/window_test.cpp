@@ -610,6 +610,15 @@ void WindowTest::stopAndContinue() {
   w.FileListBox1->Update();
   QVERIFY(f.Select(QStringLiteral("other.str")));
   QCOMPARE(s.StreamPlaying, 0);
+
+  // A film of 0 frames: the first frame's 2 ticks run out, then playback ends with nothing drawn.
+  f.Write(QStringLiteral("none.str"), FourFrameStream(0));
+  w.FileListBox1->Update();
+  QVERIFY(f.Select(QStringLiteral("none.str")));
+  w.Button2Click();
+  QVERIFY(Ticks(w, 2).isEmpty());
+  QCOMPARE(s.StreamPlaying, 0);
+  QCOMPARE(s.StreamFrameIndex, 0);
 }
 
 void WindowTest::stepAfterReReadShowsFrame() {
