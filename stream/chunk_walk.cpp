@@ -15,11 +15,15 @@ bool ReadChunkHeader(platform::FileHandle& file, uint64_t fileSize, uint64_t pos
   return true;
 }
 
-bool FindFilmChunk(platform::FileHandle& file, uint64_t fileSize, uint64_t& pos) {
+bool FindFilmChunk(platform::FileHandle& file, uint64_t fileSize, uint64_t& pos,
+                   ChunkHeader& film) {
   while (pos < fileSize) {
     ChunkHeader h;
     if (!ReadChunkHeader(file, fileSize, pos, h)) return false;
-    if (h.Is("FILM")) return true;
+    if (h.Is("FILM")) {
+      film = h;
+      return true;
+    }
     pos += h.Size;
     if (pos >= fileSize || h.Size == 0) return false;
   }

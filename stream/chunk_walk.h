@@ -21,9 +21,9 @@ struct ChunkHeader {
 // cannot be read.
 bool ReadChunkHeader(platform::FileHandle& file, uint64_t fileSize, uint64_t pos, ChunkHeader& out);
 
-// From `pos` on, steps over chunks by their sizes until one tagged FILM. True with `pos` on it;
-// false when the end of the file, a size of 0 or an unreadable header stops the search, with
-// `pos` where it stopped.
-bool FindFilmChunk(platform::FileHandle& file, uint64_t fileSize, uint64_t& pos);
+// From `pos` on, steps over chunks by their sizes until one tagged FILM. True with `pos` on it
+// and its header in `film`; false when the end of the file, a size of 0 or an unreadable header
+// stops the search, with `pos` where it stopped.
+bool FindFilmChunk(platform::FileHandle& file, uint64_t fileSize, uint64_t& pos, ChunkHeader& film);
 
 }  // namespace qm::stream

@@ -117,17 +117,16 @@ int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
   // A current chunk of size 0 would be found again in place; wrapping keeps playback moving.
   if (ReadChunkHeader(s.StreamHandle, fileSize, pos, h) && h.Size != 0) {
     pos += h.Size;
-    found = FindFilmChunk(s.StreamHandle, fileSize, pos);
+    found = FindFilmChunk(s.StreamHandle, fileSize, pos, h);
   }
   if (!found) {
     pos = s.StreamFirstChunk;
-    found = FindFilmChunk(s.StreamHandle, fileSize, pos);
+    found = FindFilmChunk(s.StreamHandle, fileSize, pos, h);
   }
   // Where a failed search stopped may lie past the file; it is only ever read as "no header".
   s.StreamChunkPos = static_cast<uint32_t>(std::min<uint64_t>(pos, UINT32_MAX));
   if (!found) return kNextNoFilmChunk;
 
-  ReadChunkHeader(s.StreamHandle, fileSize, pos, h);
   const uint32_t n = h.Size;
   if (n > kMaxFilmChunkSize) return kNextChunkTooLarge;
 
