@@ -18,13 +18,21 @@ LogMemo::LogMemo(QWidget* parent) : QPlainTextEdit(parent) {
 void LogMemo::AddLine(const QString& line) { AddLines({line}); }
 
 void LogMemo::AddLines(const QStringList& lines) {
+  // Lines are separated, not ended, by breaks, as in any Qt text box: the log's text reads back
+  // as its lines joined by "\n". A line goes into an empty last block (an empty log, or a break
+  // the user typed last), otherwise into a new block after the last line. An empty line added
+  // last is held by an empty last block, which stays ours while the text is unchanged.
+  bool breakFirst = !document()->lastBlock().text().isEmpty() || EndsWithAddedEmptyLine();
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
-  // Every added line ends with a line break, so an empty line added last stays a line.
-  if (!document()->lastBlock().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
-  for (const QString& line : lines) cursor.insertText(line + QLatin1Char('\n'));
+  for (const QString& line : lines) {
+    if (breakFirst) cursor.insertBlock();
+    cursor.insertText(line);
+    breakFirst = true;
+  }
   cursor.endEditBlock();
+  emptyLineRevision_ = !lines.isEmpty() && lines.last().isEmpty() ? document()->revision() : -1;
   setTextCursor(cursor);
   ensureCursorVisible();
   horizontalScrollBar()->setValue(0);
@@ -38,8 +46,12 @@ QStringList LogMemo::Lines() const {
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
   }
   QStringList lines = text.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  if (lines.last().isEmpty() && !EndsWithAddedEmptyLine()) lines.removeLast();
   return lines;
+}
+
+bool LogMemo::EndsWithAddedEmptyLine() const {
+  return emptyLineRevision_ >= 0 && emptyLineRevision_ == document()->revision();
 }
 
 bool LogMemo::event(QEvent* event) {

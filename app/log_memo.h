@@ -1,7 +1,8 @@
 #pragma once
 // The log: a multi-line text box the system appends lines to and the user may also type into.
-// Its lines follow the rule of a line list: the text is cut at each line break, and one empty
-// piece after a final line break is not a line.
+// Its text is its lines joined by line breaks. Read back, the lines follow the rule of a line
+// list: the text is cut at each line break, and one empty piece after a final line break (one
+// the user typed) is not a line.
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -25,6 +26,10 @@ class LogMemo : public QPlainTextEdit {
  protected:
   bool event(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool EndsWithAddedEmptyLine() const;
+  int emptyLineRevision_ = -1;  // the text's revision right after an empty line was added last
 };
 
 }  // namespace qm::app

@@ -85,6 +85,9 @@ void WindowTest::startState() {
   QVERIFY(!w.Button4->isEnabled());
   QCOMPARE(w.Memo1->Lines().size(), 2);
   QCOMPARE(w.Memo1->Lines().first(), QStringLiteral("If you find some bugs - you can write to the mail:"));
+  // As the text box itself reads: two lines, no empty third one.
+  QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')), w.Memo1->Lines());
+  QCOMPARE(w.Memo1->document()->blockCount(), 2);
   QVERIFY(w.Image1->Bitmap().Empty());
   QCOMPARE(w.Unit().Viewer.stream.StreamOpen, 0);
   QVERIFY(w.FileListBox1->FileName().isEmpty());
@@ -460,6 +463,7 @@ void WindowTest::helpAboutAndDoubleClick() {
   w.About2->trigger();
   lines = w.Memo1->Lines();
   QCOMPARE(lines.size(), 20);
+  QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')), lines);
   const QStringList fixed = {
       "", "->>>>>>About..... Quillmoor 0.0.2 ", "Great thanks for help:", "means:",
       " + CEL partial support", " + IMAG 16-bit support", " + BANNERs support",
@@ -490,11 +494,16 @@ void WindowTest::saveLogWritesWindows1251WithCrLf() {
                           'e',  'n', 'd',  0xA0, '\r', '\n'};
   QCOMPARE(f.Read(QStringLiteral("log.txt")), expected);
 
-  // Text the user typed goes with the rest; a cancelled dialog writes nothing.
+  // Text the user typed goes with the rest, and a line added next starts a line of its own; a
+  // break typed last is not a line of its own. A cancelled dialog writes nothing.
   w.Memo1->moveCursor(QTextCursor::End);
-  w.Memo1->insertPlainText(QStringLiteral("typed"));
+  w.Memo1->insertPlainText(QStringLiteral("\ntyped"));
   w.Memo1->AddLine(QStringLiteral("after"));
+  w.Memo1->moveCursor(QTextCursor::End);
+  w.Memo1->insertPlainText(QStringLiteral("\n"));
   QCOMPARE(w.Memo1->Lines().mid(3), (QStringList{"typed", "after"}));
+  w.Memo1->AddLine(QStringLiteral("last"));
+  QCOMPARE(w.Memo1->Lines().mid(3), (QStringList{"typed", "after", "last"}));
   f.logPathToChoose.clear();
   w.SaveLog1Click();
   QCOMPARE(f.Read(QStringLiteral("log.txt")), expected);
@@ -506,7 +515,7 @@ void WindowTest::saveLogWritesWindows1251WithCrLf() {
     static_cast<QDialog*>(w.SaveDialog1)->accept();
   });
   w.SaveLog1Click();
-  QCOMPARE(f.Read(QStringLiteral("chosen.log")).size(), expected.size() + 14);
+  QCOMPARE(f.Read(QStringLiteral("chosen.log")).size(), expected.size() + 7 + 7 + 6);
   w.ChooseLogPath = [&f] { return f.logPathToChoose; };
 
   // A log that cannot be written says so in the log.
