@@ -310,6 +310,16 @@ TEST_F(StreamReaderTest, TruncatedAndLyingChunksStayInsideTheFile) {
   }
 }
 
+TEST_F(StreamReaderTest, FileCutWhileOpenFindsNoFilmChunk) {
+  const std::string path = Write("film.str", ThreeFrameFilm().Bytes());
+  ASSERT_EQ(OpenStream(state_, picture_, path), kOpenOk);
+  std::filesystem::resize_file(path, 0);
+  EXPECT_EQ(NextStreamFrame(state_, picture_), kNextNoFilmChunk);
+  EXPECT_EQ(NextStreamFrame(state_, picture_), kNextNoFilmChunk);
+  EXPECT_EQ(state_.StreamOpen, 1);
+  EXPECT_EQ(FirstPixel(), Grey(10));
+}
+
 TEST_F(StreamReaderTest, DescribeListsFramesAndChunkKinds) {
   StreamInfo info;
   EXPECT_EQ(DescribeStream(Write("film.str", ThreeFrameFilm().Bytes()), info), 0);
