@@ -264,6 +264,59 @@ TEST(CinepakDecoder, HostileFramesStopWithinTheirBytes) {
   }
 }
 
+// Block codes may run past their chunk's payload: the flag bits count, not the size. The reader
+// hands the decoder the frame with 256 zero bytes behind it, and so does this.
+int32_t DecodeWithSpare(CinepakContext& ctx, const ByteVector& frame, Picture& pic) {
+  ByteVector data = frame;
+  data.resize(frame.size() + 256, 0);
+  return DecodeCinepakFrame(ctx, data, static_cast<int32_t>(frame.size()), pic.Bytes(), pic.w,
+                            pic.h, 32);
+}
+
+TEST(CinepakDecoder, IntraCodesPastTheChunkStillPaintAndTheNextChunkStartsBySize) {
+  auto ctx = CreateCinepakContext();
+  Picture pic(8, 4);
+  ByteVector ramp;
+  for (uint8_t i = 0; i < 40; ++i) ramp = Concat({ramp, GreyEntry(i, i, i, i)});
+  CinepakFrameBuilder f(8, 4, 1);
+  // One V1 code for two blocks: the second block takes the next chunk's first byte (0x26) as
+  // its code; that chunk is still read from where the intra chunk's size says.
+  f.Strip(0, 0, 4, 8)
+      .Chunk(0x2600, ramp)
+      .Chunk(0x3000, Concat({Flags(0), {5}}))
+      .Chunk(0x2600, GreyEntry(200, 200, 200, 200));
+  ASSERT_EQ(DecodeWithSpare(*ctx, f.Bytes(), pic), 0);
+  EXPECT_EQ(pic.At(0, 0), Grey(5));
+  EXPECT_EQ(pic.At(4, 0), Grey(0x26));
+  EXPECT_EQ((*ctx->V1[0])[0].Y0, 200);
+}
+
+TEST(CinepakDecoder, InterCodedBlockOnLastBitNeedsNoNegativeCount) {
+  // Block 0 is V4-coded (bits 31, 30); blocks 1-29 are skipped; block 30's coded bit is the
+  // word's last. With the payload used up exactly, its type bit comes from the next word even
+  // past the chunk (spare zeros: a V1 block from entry 0); once the count is below zero, the
+  // chunk ends there and block 30 keeps its pixels.
+  struct Case {
+    ByteVector v4Code;
+    uint32_t block30;
+  };
+  const Case cases[] = {{{0, 0, 0, 0}, Grey(50)}, {{0, 0, 0}, kSentinel}};
+  for (const auto& c : cases) {
+    auto ctx = CreateCinepakContext();
+    Picture pic(136, 4);
+    CinepakFrameBuilder f(136, 4, 1);
+    f.Strip(0, 0, 4, 136)
+        .Chunk(0x2600, GreyEntry(50, 50, 50, 50))
+        .Chunk(0x2400, GreyEntry(60, 60, 60, 60))
+        .Chunk(0x3100, Concat({Flags(0xC0000001), c.v4Code}));
+    ASSERT_EQ(DecodeWithSpare(*ctx, f.Bytes(), pic), 0);
+    EXPECT_EQ(pic.At(0, 0), Grey(60));
+    EXPECT_EQ(pic.At(4, 0), kSentinel);
+    EXPECT_EQ(pic.At(120, 0), c.block30) << c.v4Code.size();
+    EXPECT_EQ(pic.At(124, 0), kSentinel);
+  }
+}
+
 TEST(CinepakDecoder, PixelArraySmallerThanPictureIsPaintedOnlyAsFarAsItGoes) {
   auto ctx = CreateCinepakContext();
   std::vector<uint32_t> px(4 * 2, kSentinel);  // half of a 4 x 4 picture
