@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/file_handle.h"
 #include "still/be_data.h"
@@ -20,15 +21,15 @@ std::string TagText(const uint8_t* tag) {
   return s;
 }
 
-void Count(StreamInfo& info, const std::string& tag, uint32_t size) {
-  auto it = std::find_if(info.ChunkKinds.begin(), info.ChunkKinds.end(),
-                         [&](const StreamChunkKind& k) { return k.Tag == tag; });
-  if (it == info.ChunkKinds.end()) {
-    info.ChunkKinds.push_back({tag, 0, 0});
-    it = info.ChunkKinds.end() - 1;
-  }
-  ++it->Count;
-  it->Bytes += size;
+// `where` finds a kind's place in the list at once: a hostile file of millions of tiny chunks
+// with different tags would otherwise cost a search of the whole list per chunk.
+void Count(StreamInfo& info, std::unordered_map<std::string, size_t>& where, const std::string& tag,
+           uint32_t size) {
+  const auto [it, added] = where.try_emplace(tag, info.ChunkKinds.size());
+  if (added) info.ChunkKinds.push_back({tag, 0, 0});
+  StreamChunkKind& kind = info.ChunkKinds[it->second];
+  ++kind.Count;
+  kind.Bytes += size;
 }
 
 // The FILM chunk's first 44 bytes (past the file's end read as zero).
@@ -61,6 +62,7 @@ int32_t DescribeStream(const std::string& path, StreamInfo& info) {
   int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met
   uint64_t pos = info.FirstChunk;
   ChunkHeader h;
+  std::unordered_map<std::string, size_t> kindIndex;
   while (pos < fileSize) {
     if (!ReadChunkHeader(file, fileSize, pos, h)) {
       info.WalkEndedEarly = true;
@@ -89,7 +91,7 @@ int32_t DescribeStream(const std::string& path, StreamInfo& info) {
         info.Frames.push_back({static_cast<uint32_t>(pos), h.Size, still::ReadBE32(fb, 20)});
       }
     }
-    Count(info, tag, h.Size);
+    Count(info, kindIndex, tag, h.Size);
     if (h.Size == 0) {
       info.WalkEndedEarly = true;
       break;

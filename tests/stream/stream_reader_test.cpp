@@ -336,6 +336,22 @@ TEST_F(StreamReaderTest, DescribeListsFramesAndChunkKinds) {
   EXPECT_EQ(info.ChunkKinds[3].Tag, "FILM/FRME");
   EXPECT_FALSE(info.WalkEndedEarly);
 
+  // Many kinds, each met twice: listed once each, in order of first appearance.
+  StreamBuilder many;
+  many.FilmHeader(kW, kH, 0);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 500; ++i) {
+      const char tag[5] = {'K', char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10), 0};
+      many.Chunk(tag, ByteVector(round, 0));
+    }
+  }
+  EXPECT_EQ(DescribeStream(Write("many.str", many.Bytes()), info), 0);
+  ASSERT_EQ(info.ChunkKinds.size(), 501u);
+  EXPECT_EQ(info.ChunkKinds[1].Tag, "K000");
+  EXPECT_EQ(info.ChunkKinds[500].Tag, "K499");
+  EXPECT_EQ(info.ChunkKinds[500].Count, 2u);
+  EXPECT_EQ(info.ChunkKinds[500].Bytes, 8u + 9u);
+
   StreamBuilder bad(3);
   EXPECT_EQ(DescribeStream(Write("bad.str", bad.Bytes()), info), kOpenBadVersion);
 }
