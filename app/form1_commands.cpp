@@ -47,8 +47,8 @@ void TForm1::ConvertCurrentDir1Click() {
     run.Step(static_cast<int>(done), static_cast<int>(total));
   };
   options.log = [this](const std::string& line) { Memo1->AddLine(QFile::decodeName(line.c_str())); };
-  // The list's own entries, in its order; a file no reader accepts is passed over in silence
-  // and a write that fails is reported in its line while the others go on.
+  // The list's own entries, in its order; a file no reader accepts is passed over in silence.
+  // A write that fails is reported in its line and ends the run there; what was written stays.
   viewer::ConvertDirectory(unit_.Viewer, NativeName(FileListBox1->Directory()), entries, options,
                            Image1->Bitmap(), unit_.FrameBitmap);
   Image1->Refresh();
