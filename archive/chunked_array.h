@@ -26,18 +26,25 @@ struct Vorn_Array {
   }
 };
 
-// The block table: a growable array of block descriptors, one per allocated block.
+// The block table: a growable array of block descriptors, one per allocated block. `count` is the
+// number of descriptors (blocks); `reserved` slots behind them stay empty (null, 0) until used.
 template <typename T>
 struct Vorn_String {
   std::unique_ptr<T[]> items;
   int32_t count = 0;
+  int32_t reserved = 0;
 
-  // Grows the table by one empty descriptor. The descriptors move (pointer and count only); the
-  // blocks they point to stay where they are.
+  // Grows the table by one empty descriptor. When the slots run out they double, so an index of
+  // millions of entries (a large file probed on selection) costs linear time, not quadratic. Only
+  // descriptors move (pointer and count); the blocks they point to stay where they are.
   void AddBlock() {
-    auto grown = std::make_unique<T[]>(static_cast<size_t>(count) + 1);
-    for (int32_t i = 0; i < count; ++i) grown[i] = std::move(items[i]);
-    items = std::move(grown);
+    if (count == reserved) {
+      const int32_t grownSlots = reserved < 4 ? 4 : reserved * 2;
+      auto grown = std::make_unique<T[]>(static_cast<size_t>(grownSlots));
+      for (int32_t i = 0; i < count; ++i) grown[i] = std::move(items[i]);
+      items = std::move(grown);
+      reserved = grownSlots;
+    }
     ++count;
   }
 };
@@ -112,6 +119,7 @@ class Vorn_CSDinamic_Array {
   void Swap(Vorn_CSDinamic_Array& other) noexcept {
     std::swap(blocks_.items, other.blocks_.items);
     std::swap(blocks_.count, other.blocks_.count);
+    std::swap(blocks_.reserved, other.blocks_.reserved);
     std::swap(count_, other.count_);
     std::swap(capacity_, other.capacity_);
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "archive/big_archive.h"
 
@@ -70,6 +71,26 @@ TEST(ChunkedArray, ElementsNeverMove) {
   copy.Get(3).name = "changed";
   EXPECT_EQ(moved.Get(3).name, "e3");
   EXPECT_EQ(copy.Count(), 204);
+}
+
+// Thousands of blocks, as a large index needs: the table still counts exactly its blocks, every
+// descriptor keeps its block through the table's regrowths, and no element moves.
+TEST(ChunkedArray, ManyBlocksKeepTheirPlacesThroughTableGrowth) {
+  constexpr int32_t kBlocks = 1000;
+  Vorn_CSDinamic_Array<archdata> a;
+  std::vector<const archdata*> firsts;
+  for (uint32_t i = 0; i < uint32_t{kBlocks} * 64; ++i) {
+    a.Add(Entry(i));
+    if (i % 64 == 0) {
+      firsts.push_back(&a.Get(static_cast<int32_t>(i)));
+      EXPECT_EQ(a.BlockCount(), static_cast<int32_t>(firsts.size()));
+    }
+  }
+  EXPECT_EQ(a.Capacity(), kBlocks * 64);
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    ASSERT_EQ(&a.Get(b * 64), firsts[static_cast<size_t>(b)]) << "block " << b;
+    EXPECT_EQ(a.Get(b * 64 + 63).offset, static_cast<uint32_t>(b * 64 + 63));
+  }
 }
 
 TEST(ChunkedArray, ArchiveStateStartsEmpty) {
