@@ -59,7 +59,7 @@ class Vorn_CSDinamic_Array {
 
   // A copy holds copies of the elements in use, in fresh blocks.
   Vorn_CSDinamic_Array(const Vorn_CSDinamic_Array& other) {
-    for (int32_t i = 0; i < other.count_; ++i) Add(other.Get(i));
+    for (int32_t i = 0; i < other.count; ++i) Add(other.Get(i));
   }
   Vorn_CSDinamic_Array& operator=(const Vorn_CSDinamic_Array& other) {
     if (this != &other) {
@@ -80,54 +80,56 @@ class Vorn_CSDinamic_Array {
 
   // Appends a copy at position Count(); a new block only when every slot is in use. Always 0.
   int32_t Add(T e) {
-    if (count_ == capacity_) {
-      blocks_.AddBlock();
-      blocks_.items[count_ / blockSize_].Allocate(blockSize_);
-      capacity_ += blockSize_;
+    if (count == capacity) {
+      blocks.AddBlock();
+      blocks.items[count / blockSize].Allocate(blockSize);
+      capacity += blockSize;
     }
-    Slot(count_) = std::move(e);
-    ++count_;
+    Slot(count) = std::move(e);
+    ++count;
     return 0;
   }
 
   // Callers pass 0 <= i < Count().
   T& Get(int32_t i) {
-    assert(i >= 0 && i < count_);
+    assert(i >= 0 && i < count);
     return Slot(i);
   }
   const T& Get(int32_t i) const {
-    assert(i >= 0 && i < count_);
-    return blocks_.items[i / blockSize_].items[i % blockSize_];
+    assert(i >= 0 && i < count);
+    return blocks.items[i / blockSize].items[i % blockSize];
   }
 
   // Forgets the elements but keeps the blocks (and the old elements in them) for reuse.
-  void Clear() { count_ = 0; }
+  void Clear() { count = 0; }
 
-  int32_t Count() const { return count_; }
-  int32_t Capacity() const { return capacity_; }
-  int32_t BlockSize() const { return blockSize_; }
-  int32_t BlockCount() const { return blocks_.count; }
+  int32_t Count() const { return count; }
+  int32_t Capacity() const { return capacity; }
+  int32_t BlockSize() const { return blockSize; }
+  int32_t BlockCount() const { return blocks.count; }
+
+  // The array's state, readable under its own names (as the other containers' fields are); only
+  // Add and Clear change it.
+  Vorn_String<Vorn_Array<T>> blocks;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t blockSize = kBlockSize;
 
  private:
   T& Slot(int32_t i) {
-    assert(i >= 0 && i < capacity_);
-    return blocks_.items[i / blockSize_].items[i % blockSize_];
+    assert(i >= 0 && i < capacity);
+    return blocks.items[i / blockSize].items[i % blockSize];
   }
   void ReleaseBlocks() {
-    for (int32_t b = 0; b < blocks_.count; ++b) blocks_.items[b].Release();
+    for (int32_t b = 0; b < blocks.count; ++b) blocks.items[b].Release();
   }
   void Swap(Vorn_CSDinamic_Array& other) noexcept {
-    std::swap(blocks_.items, other.blocks_.items);
-    std::swap(blocks_.count, other.blocks_.count);
-    std::swap(blocks_.reserved, other.blocks_.reserved);
-    std::swap(count_, other.count_);
-    std::swap(capacity_, other.capacity_);
+    std::swap(blocks.items, other.blocks.items);
+    std::swap(blocks.count, other.blocks.count);
+    std::swap(blocks.reserved, other.blocks.reserved);
+    std::swap(count, other.count);
+    std::swap(capacity, other.capacity);
   }
-
-  Vorn_String<Vorn_Array<T>> blocks_;
-  int32_t count_ = 0;
-  int32_t capacity_ = 0;
-  int32_t blockSize_ = kBlockSize;
 };
 
 }  // namespace qm::archive

@@ -31,6 +31,11 @@ TEST(ChunkedArray, GrowsOneBlockOfSixtyFourAtATime) {
   EXPECT_EQ(a.Capacity(), 128);
   EXPECT_EQ(a.BlockCount(), 2);
   EXPECT_EQ(a.Get(64).name, "e64");
+  // The block table itself: one descriptor per block, each block one array of 64.
+  EXPECT_EQ(a.blockSize, 64);
+  ASSERT_EQ(a.blocks.count, 2);
+  EXPECT_EQ(a.blocks.items[1].count, 64);
+  EXPECT_EQ(&a.blocks.items[1].items[0], &a.Get(64));
 }
 
 TEST(ChunkedArray, ClearKeepsBlocksAndReusesSlots) {
