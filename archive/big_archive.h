@@ -117,8 +117,9 @@ struct ExtractOptions {
 // when needed and replacing files that exist. path is the archive that was probed. Nothing is
 // written outside that directory: entry files are never written through a symbolic link, and a
 // link in place of the ext_ directory itself is refused. An entry that cannot be written whole
-// (seek, create, read, write, or an archive shortened since the probe) leaves no file and is
-// listed in failures; the others are still written. Memory stays fixed whatever the sizes.
+// is listed in failures and the others are still written. After a failed seek, create, read or
+// write it leaves no file; when the archive was shortened since the probe, its file holds the
+// bytes the archive still has. Memory stays fixed whatever the sizes.
 ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& path,
                                 const ExtractOptions& options = {});
 

@@ -71,9 +71,10 @@ std::optional<std::string> CopyInKernel(int in, const archdata& entry, int out,
 }
 
 // Copies the rest of the entry through one fixed buffer, a piece at a time, from the archive's
-// current position.
+// current position. archiveEnded is set when the archive ran out before the entry did.
 std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archdata& entry,
-                                      int out, const std::string& outPath, uint64_t& remaining) {
+                                      int out, const std::string& outPath, uint64_t& remaining,
+                                      bool& archiveEnded) {
   std::array<uint8_t, kCopyPiece> buffer{};
   while (remaining > 0) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(remaining, kCopyPiece));
@@ -82,13 +83,16 @@ std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archd
     if (int err = WriteAll(out, std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got))))
       return "cannot write " + outPath + ": " + SystemReason(err);
     remaining -= static_cast<uint64_t>(got);
-    if (static_cast<size_t>(got) < n) return ShortArchive(entry, remaining);
+    if (static_cast<size_t>(got) < n) {
+      archiveEnded = true;
+      return ShortArchive(entry, remaining);
+    }
   }
   return std::nullopt;
 }
 
 std::optional<std::string> CopyEntry(platform::FileHandle& archive, const archdata& entry,
-                                     int out, const std::string& outPath) {
+                                     int out, const std::string& outPath, bool& archiveEnded) {
   uint64_t remaining = entry.length;
   bool unsupported = false;
   if (auto failure = CopyInKernel(archive.NativeHandle(), entry, out, outPath, remaining,
@@ -99,7 +103,7 @@ std::optional<std::string> CopyEntry(platform::FileHandle& archive, const archda
   if (archive.Seek(static_cast<int64_t>(resumeAt), platform::SeekOrigin::Start) < 0)
     return "cannot seek to byte " + std::to_string(resumeAt) + " of the archive: " +
            SystemReason(errno);
-  return CopyPieces(archive, entry, out, outPath, remaining);
+  return CopyPieces(archive, entry, out, outPath, remaining, archiveEnded);
 }
 
 }  // namespace
@@ -116,11 +120,15 @@ std::optional<std::string> ExtractBigEntry(platform::FileHandle& archive, const 
   UniqueFd out = dir.CreateFile(entry.name);
   if (!out.IsOpen()) return "cannot create " + outPath + ": " + SystemReason(errno);
 
-  std::optional<std::string> failure = CopyEntry(archive, entry, out.Get(), outPath);
-  if (const int err = out.Close(); err != 0 && !failure)
-    failure = "cannot write " + outPath + ": " + SystemReason(err);
-  // A partial file must not pass for the entry.
-  if (failure) dir.RemoveFile(entry.name);
+  bool archiveEnded = false;
+  std::optional<std::string> failure = CopyEntry(archive, entry, out.Get(), outPath, archiveEnded);
+  if (const int err = out.Close(); err != 0) {
+    if (!failure) failure = "cannot write " + outPath + ": " + SystemReason(err);
+    archiveEnded = false;
+  }
+  // A file whose write failed must not pass for the entry. One cut short because the archive
+  // itself now ends early keeps every byte the archive still holds; the failure says so.
+  if (failure && !archiveEnded) dir.RemoveFile(entry.name);
   return failure;
 }
 

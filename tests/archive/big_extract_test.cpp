@@ -139,7 +139,8 @@ TEST_F(BigExtract, BareNameExtractsIntoTheWorkingDirectory) {
   EXPECT_EQ(FileBytes(Out("INTRO.BIG.big0")), Member(100, 1));
 }
 
-TEST_F(BigExtract, ArchiveShortenedAfterProbeReportsAndLeavesNoPartialFiles) {
+// Entries past the new end are reported, and their files end where the archive does.
+TEST_F(BigExtract, ArchiveShortenedAfterProbeReportsAndGivesShortFiles) {
   const std::string path = Make({Member(3000, 1), Member(5000, 2), Member(100, 3), Member(0, 4)});
   const uint64_t member1End = 16 + 12 * 4 + 3000 + 5000;
   fs::resize_file(path, member1End - 1000);  // cuts member 1, drops member 2
@@ -151,8 +152,8 @@ TEST_F(BigExtract, ArchiveShortenedAfterProbeReportsAndLeavesNoPartialFiles) {
   EXPECT_NE(r.failures[0].reason.find("4000 of 5000"), std::string::npos) << r.failures[0].reason;
   EXPECT_EQ(r.failures[1].name, "INTRO.BIG.big2");
   EXPECT_EQ(FileBytes(Out("INTRO.BIG.big0")), Member(3000, 1));
-  EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big1")));
-  EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big2")));
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big1")), Member(4000, 2));
+  EXPECT_TRUE(FileBytes(Out("INTRO.BIG.big2")).empty());  // it started past the new end
   EXPECT_TRUE(fs::exists(Out("INTRO.BIG.big3")));
 }
 
