@@ -64,6 +64,9 @@ TEST_F(BigIndex, RejectsEveryBadIndexWithTheFirstFailingCheck) {
       {"empty file", {}, kBigIndexTooLong},
       // 16 + 12 x 2^30 is 16 modulo 2^32: only exact arithmetic rejects it.
       {"count 2^30 in a short file", BigBytes().Word(1u << 30).Fill(60).Data(), kBigIndexTooLong},
+      // 16 + 12 x 0x15555555 is 12 modulo 2^32, and 0xFFFFFFFF gives 4: both fit 60 bytes if wrapped.
+      {"count 0x15555555", BigBytes().Word(0x15555555u).Fill(56).Data(), kBigIndexTooLong},
+      {"count 0xFFFFFFFF", BigBytes().Word(0xFFFFFFFFu).Fill(56).Data(), kBigIndexTooLong},
       {"index one byte longer than the file", BigBytes().Word(2).Fill(12).Record(0, 0, 0).Fill(11).Data(),
        kBigIndexTooLong},
       {"byte 4 not zero", BigBytes().Word(1).Word(0x01000000).Fill(8).Record(0, 0, 0).Data(),
