@@ -54,14 +54,14 @@ int RunExtract(const Words& words) {
     Complain(path + ": member " + std::to_string(f.index) + " " + f.name + ": " + f.reason);
   }
   if (result.status == archive::ExtractStatus::Done) {
-    std::cout << result.written << " members written into " << result.directory << '\n';
+    std::cout << result.written << " entries written into " << result.directory << '\n';
     return kExitOk;
   }
   if (!result.reason.empty()) Complain(path + ": " + result.reason);
   if (result.status == archive::ExtractStatus::Incomplete) {
     Complain(path + ": " + std::to_string(result.failures.size()) + " of " +
              std::to_string(result.failures.size() + static_cast<size_t>(result.written)) +
-             " members not written");
+             " entries not written");
   }
   return kExitFailure;
 }

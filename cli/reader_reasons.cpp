@@ -86,13 +86,16 @@ bool NoReaderCouldOpen(const viewer::DisplayTrace& t) {
 
 std::string CannotOpenReason(const std::string& path) {
   std::string why = "cannot be read";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // stat, not open: a named pipe must not block the command while it explains itself.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
     why = std::strerror(errno);
-  } else {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) why = std::strerror(EISDIR);
-    ::close(fd);
+  } else if (S_ISDIR(st.st_mode)) {
+    why = std::strerror(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+  } else if (::access(path.c_str(), R_OK) != 0) {
+    why = std::strerror(errno);
   }
   return "cannot open the file (1): " + why;
 }

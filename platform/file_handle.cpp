@@ -22,15 +22,18 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 }
 
 FileHandle FileHandle::OpenRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking only for the open itself: a named pipe with no writer would otherwise hang the
+  // window on a mere selection.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FileHandle();
-  // Directories open read-only on Linux; as a file to read they are not one.
+  FileHandle handle(fd);
+  // Only regular files hold 3DO data: a directory, pipe or device is not a file to read (a
+  // device like /dev/zero would never end).
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return FileHandle();
-  }
-  return FileHandle(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return FileHandle();
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return FileHandle();
+  return handle;
 }
 
 FileHandle FileHandle::Create(const std::string& path) {

@@ -1,0 +1,41 @@
+#include "platform/file_handle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace qm::platform {
+namespace {
+
+TEST(FileHandle, OpensOnlyRegularFilesAndNeverBlocks) {
+  char tmpl[] = "/tmp/qm_fh_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string fifo = dir + "/pipe";
+  const std::string file = dir + "/file";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    FileHandle w = FileHandle::Create(file);
+    const uint8_t bytes[3] = {1, 2, 3};
+    ASSERT_EQ(w.Write(bytes), 3);
+  }
+  // A pipe with no writer would block a plain open for ever.
+  EXPECT_FALSE(FileHandle::OpenRead(fifo).IsOpen());
+  EXPECT_FALSE(FileHandle::OpenRead(dir).IsOpen());
+  EXPECT_FALSE(FileHandle::OpenRead("/dev/zero").IsOpen());
+  FileHandle r = FileHandle::OpenRead(file);
+  ASSERT_TRUE(r.IsOpen());
+  EXPECT_EQ(r.Length(), 3);
+  uint8_t got[8] = {};
+  EXPECT_EQ(r.Read(got), 3);  // blocking reads again: all bytes, then the end
+  EXPECT_EQ(r.Read(got), 0);
+  ::unlink(fifo.c_str());
+  ::unlink(file.c_str());
+  ::rmdir(dir.c_str());
+}
+
+}  // namespace
+}  // namespace qm::platform
