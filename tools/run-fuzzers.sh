@@ -25,7 +25,7 @@ for f in $fuzzers; do
     echo "$passed passed, 1 failed"
     exit 1
   fi
-  grep -E '^stat::number_of_executed_runs' "$work/$name.log" || true
+  grep -E '^Done [0-9]+ runs' "$work/$name.log" || true
   passed=$((passed + 1))
 done
 echo "fuzz: $passed passed, 0 failed"
