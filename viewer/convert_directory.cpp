@@ -19,48 +19,45 @@ namespace {
 struct EntryResult {
   ConvertOutcome outcome = ConvertOutcome::NotShown;
   std::string line;  // empty when the entry gets none
-  // A picture finished by a worker ahead of its turn: it takes its name only when every entry
-  // before it was written, so a failed write ends the run at the same place on any thread count.
-  std::unique_ptr<OutputFile> staged;
+  // The picture, prepared in memory; it is written when the entry is recorded, on the calling
+  // thread and in list order, so a failed write ends the run at the same place on any thread
+  // count and nothing is ever on disk for an entry after it.
+  std::unique_ptr<OutputFile> pending;
 };
 
 EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
-                         PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap,
-                         bool stage) {
+                         PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
   const std::string path = JoinPath(directory, entry);
   if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return {};
   if (image1.Empty()) {
     return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError)), {}};
   }
   auto out = std::make_unique<OutputFile>(SaveName(path, format));
-  if (!PreparePicture(image1, format, *out) || (stage && !out->Stage())) {
+  out->KeepInMemory();
+  if (!PreparePicture(image1, format, *out)) {
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, out->Error()), {}};
   }
-  if (stage) return {ConvertOutcome::Saved, SavedLine(entry, format), std::move(out)};
-  const WriteResult w = out->Commit();
-  if (!w) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error), {}};
-  return {ConvertOutcome::Saved, SavedLine(entry, format), {}};
+  return {ConvertOutcome::Saved, SavedLine(entry, format), std::move(out)};
 }
 
 // A picture too large for memory is one entry's failure, on every thread alike.
 EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
-                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap,
-                       bool stage = false) {
+                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
   try {
-    return ConvertShown(v, directory, entry, format, image1, frameBitmap, stage);
+    return ConvertShown(v, directory, entry, format, image1, frameBitmap);
   } catch (const std::bad_alloc&) {
     ClearBitmap(image1);
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory"), {}};
   }
 }
 
-// Publishes a staged picture, then counts and reports the entry. False when its picture could not
+// Writes a prepared picture, then counts and reports the entry. False when its picture could not
 // be written: like the window's error box, that ends the run, and later entries are not tried.
 bool Record(ConvertSummary& summary, EntryResult& r, const std::string& entry, size_t total,
             const ConvertOptions& options) {
-  if (r.staged) {
-    const WriteResult w = r.staged->Commit();
-    r.staged.reset();
+  if (r.pending) {
+    const WriteResult w = r.pending->Commit();
+    r.pending.reset();
     if (!w) r = {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error), {}};
   }
   summary.outcomes.push_back(r.outcome);
@@ -78,33 +75,70 @@ bool Record(ConvertSummary& summary, EntryResult& r, const std::string& entry, s
 // One run of consecutive entries with its own viewer state and bitmaps.
 struct Worker {
   size_t begin = 0, end = 0;
+  std::atomic<size_t> ready = 0;  // results before this index are finished
   ViewerState own;
   ScreenBitmap image1, frameBitmap;
   bool showedAny = false;
 };
 
-// Results of all workers, handed to the calling thread in list order.
+// How many entries a worker may prepare beyond what is written: bounds the pictures held in
+// memory.
+constexpr size_t kMaxAhead = 256;
+// Results are handed over in small batches, so that neither side wakes the other for every file.
+constexpr size_t kBatch = 16;
+// How often the writing thread looks for a batch, yielding between looks, before it sleeps.
+constexpr int kPollRounds = 500;
+
+// Results of all workers, handed to the calling thread in list order. A result slot is written
+// by its worker before `ready` passes it and read by the caller only after.
 struct Board {
   std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<std::optional<EntryResult>> results;
-  std::atomic<bool> stop{false};  // a write failed: the entries after it are not tried
+  std::condition_variable produced;  // some worker's `ready` moved
+  std::condition_variable consumed;  // `written` moved, or the run stopped
+  std::vector<EntryResult> results;
+  size_t written = 0;  // entries before this one are written and reported
+  bool stop = false;   // a write failed: the entries after it are not tried
 };
 
 void RunWorker(Worker& w, const std::string& directory, const std::vector<std::string>& entries,
                const std::vector<std::string>& paths, const CarriedCelState& initial,
                PictureFormat format, Board& board) {
   CarriedStateBefore(paths, w.begin, initial).ApplyTo(w.own.cel);
-  for (size_t i = w.begin; i < w.end && !board.stop; ++i) {
-    EntryResult r =
-        ConvertOne(w.own, directory, entries[i], format, w.image1, w.frameBitmap, true);
-    if (r.outcome != ConvertOutcome::NotShown) w.showedAny = true;
-    std::lock_guard lock(board.mutex);
-    board.results[i] = std::move(r);
-    board.changed.notify_one();
+  for (size_t i = w.begin; i < w.end;) {
+    const size_t batchEnd = std::min(w.end, i + kBatch);
+    for (; i < batchEnd; ++i) {
+      board.results[i] =
+          ConvertOne(w.own, directory, entries[i], format, w.image1, w.frameBitmap);
+      if (board.results[i].outcome != ConvertOutcome::NotShown) w.showedAny = true;
+    }
+    w.ready.store(i, std::memory_order_release);
+    std::unique_lock lock(board.mutex);
+    board.produced.notify_one();
+    // A later run waits only once it is far ahead of the writing within its own run.
+    board.consumed.wait(lock, [&] {
+      return board.stop || i < std::max(board.written, w.begin) + kMaxAhead;
+    });
+    if (board.stop) return;
   }
 }
 
+// The calling thread waits for a worker's next results by polling a while before it sleeps:
+// waking a sleeping thread can take longer than preparing a batch of small pictures.
+size_t WaitReady(Board& board, const Worker& w, size_t next) {
+  for (int round = 0; round < kPollRounds; ++round) {
+    const size_t ready = w.ready.load(std::memory_order_acquire);
+    if (ready > next) return ready;
+    std::this_thread::yield();
+  }
+  std::unique_lock lock(board.mutex);
+  board.produced.wait(lock, [&] { return w.ready.load(std::memory_order_acquire) > next; });
+  return w.ready.load(std::memory_order_acquire);
+}
+
+// The workers convert (each a consecutive run, from the carried state its first file would have
+// met); the calling thread only writes the prepared pictures and reports, in list order. Writing
+// is mostly file system work that would make the threads wait on each other in the directory,
+// so keeping all of it on one thread lets it overlap the decoding instead.
 ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
                                const std::vector<std::string>& entries,
                                const ConvertOptions& options, size_t jobs, ScreenBitmap& image1,
@@ -115,56 +149,54 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   for (const auto& e : entries) paths.push_back(JoinPath(directory, e));
   const CarriedCelState initial = CarriedCelState::From(v.cel);
 
-  std::vector<Worker> workers(jobs);
-  for (size_t k = 0; k < jobs; ++k) {
-    workers[k].begin = n * k / jobs;
-    workers[k].end = n * (k + 1) / jobs;
+  const size_t runs = jobs - 1;
+  std::vector<Worker> workers(runs);
+  for (size_t k = 0; k < runs; ++k) {
+    workers[k].begin = n * k / runs;
+    workers[k].ready = workers[k].begin;
+    workers[k].end = n * (k + 1) / runs;
   }
   Board board;
   board.results.resize(n);
   std::vector<std::jthread> threads;
-  for (size_t k = 1; k < jobs; ++k) {
+  for (size_t k = 0; k < runs; ++k) {
     threads.emplace_back([&, k] {
       RunWorker(workers[k], directory, entries, paths, initial, options.format, board);
     });
   }
 
-  // The first run goes on here, in the caller's own viewer, whose state it starts from; its
-  // results are the head of the list, so they are reported (and written) at once.
   ConvertSummary summary;
   summary.outcomes.reserve(n);
-  Worker& first = workers[0];
   std::optional<size_t> failedAt;
-  for (size_t i = first.begin; i < first.end && !failedAt; ++i) {
-    EntryResult r =
-        ConvertOne(v, directory, entries[i], options.format, first.image1, first.frameBitmap);
-    if (r.outcome != ConvertOutcome::NotShown) first.showedAny = true;
-    if (!Record(summary, r, entries[i], n, options)) failedAt = i;
-  }
-  for (size_t next = first.end; next < n && !failedAt; ++next) {
-    EntryResult r;
-    {
-      std::unique_lock lock(board.mutex);
-      board.changed.wait(lock, [&] { return board.results[next].has_value(); });
-      r = std::move(*board.results[next]);
+  size_t next = 0;
+  for (size_t k = 0; k < runs && !failedAt; ++k) {
+    while (next < workers[k].end && !failedAt) {
+      const size_t ready = WaitReady(board, workers[k], next);
+      for (; next < ready && !failedAt; ++next) {
+        if (!Record(summary, board.results[next], entries[next], n, options)) failedAt = next;
+      }
+      {
+        std::lock_guard lock(board.mutex);
+        board.written = next;
+      }
+      board.consumed.notify_all();
     }
-    if (!Record(summary, r, entries[next], n, options)) failedAt = next;
   }
-  board.stop = true;
-  threads.clear();  // joins; pictures staged past a failure are removed with the board
+  {
+    std::lock_guard lock(board.mutex);
+    board.stop = true;
+    board.consumed.notify_all();
+  }
+  threads.clear();  // joins; pictures prepared past a failure are dropped with the board
 
   if (failedAt) {
     // What a single run leaves: the failed entry shown, its state carried.
-    if (*failedAt >= first.end) {
-      CarriedStateBefore(paths, *failedAt, initial).ApplyTo(v.cel);
-      try {
-        DisplayFile(v, paths[*failedAt], first.image1, first.frameBitmap);
-      } catch (const std::bad_alloc&) {
-        ClearBitmap(first.image1);
-      }
+    CarriedStateBefore(paths, *failedAt, initial).ApplyTo(v.cel);
+    try {
+      DisplayFile(v, paths[*failedAt], image1, frameBitmap);
+    } catch (const std::bad_alloc&) {
+      ClearBitmap(image1);
     }
-    image1 = std::move(first.image1);
-    frameBitmap = std::move(first.frameBitmap);
     return summary;
   }
 
@@ -173,7 +205,7 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   v.picture = std::move(last.own.picture);
   v.cel = std::move(last.own.cel);
   v.stream = std::move(last.own.stream);
-  for (size_t k = jobs; k-- > 0;) {
+  for (size_t k = runs; k-- > 0;) {
     if (workers[k].showedAny) {
       image1 = std::move(workers[k].image1);
       frameBitmap = std::move(workers[k].frameBitmap);

@@ -5,9 +5,10 @@
 // passed over without a line. A picture that cannot be written ends the run: its line says why,
 // what was written before it stays, and the entries after it are not tried.
 //
-// With jobs > 1 the list is cut into consecutive runs converted at the same time; each run starts
-// from the carried state its first file would have met (see carried_state.h), so the files and
-// the lines are exactly those of jobs = 1.
+// Pictures are prepared in memory and written when their entry's turn comes. With jobs > 1,
+// jobs - 1 threads prepare consecutive runs of the list at the same time, each from the carried
+// state its first file would have met (see carried_state.h), while the calling thread writes and
+// reports in list order, so the files and the lines are exactly those of jobs = 1.
 
 #include <cstddef>
 #include <functional>

@@ -38,9 +38,19 @@ OutputFile::~OutputFile() { Discard(); }
 // directory entry until it is complete, and then one link gives it the target's name. Where the
 // file system has no unnamed files, a named one beside the target is used instead.
 bool OutputFile::Open() {
+  if (inMemory_) return true;
   fd_ = ::open(DirectoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kOutputMode);
   if (fd_ >= 0) return true;
   return OpenNamed();
+}
+
+// Bytes gathered in memory go out in one write, so a free target name can be taken directly: one
+// directory operation instead of a temporary file and a link, and the file is whole as soon as
+// that write returns. A failed write removes it again.
+bool OutputFile::CreateFree() {
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOutputMode);
+  published_ = fd_ >= 0;
+  return published_;
 }
 
 bool OutputFile::OpenNamed() {
@@ -58,6 +68,11 @@ bool OutputFile::OpenNamed() {
 }
 
 bool OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (inMemory_) {
+    if (!error_.empty()) return false;
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
   if (fd_ < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -108,37 +123,17 @@ bool OutputFile::LinkTemporaryName() {
   return false;
 }
 
-bool OutputFile::Stage() {
-  if (fd_ < 0 || !error_.empty()) {
-    if (error_.empty()) error_ = "cannot write " + target_;
-    Discard();
-    return false;
-  }
-  // A free target name is taken at once (destroying the object gives it back); a target that
-  // exists stays whole until Commit renames over it.
-  if (temp_.empty() && !NameUnnamed()) {
-    Discard();
-    return false;
-  }
-  if (::close(std::exchange(fd_, -1)) != 0) {
-    error_ = Because("cannot write", target_, errno);
-    Discard();
-    return false;
-  }
-  return true;
-}
-
 WriteResult OutputFile::Commit() {
-  if (fd_ < 0 && error_.empty() && published_) {  // staged under the target's name
-    published_ = false;
-    return {true, {}};
+  if (inMemory_) {
+    inMemory_ = false;
+    const std::vector<uint8_t> bytes = std::move(bytes_);
+    if (error_.empty() && (CreateFree() || Open())) Write(bytes);
   }
-  if (fd_ < 0 && error_.empty() && !temp_.empty()) return Publish();
   if (fd_ < 0 || !error_.empty()) {
     Discard();
     return {false, error_.empty() ? "cannot write " + target_ : error_};
   }
-  if (temp_.empty() && !NameUnnamed()) {
+  if (!published_ && temp_.empty() && !NameUnnamed()) {
     Discard();
     return {false, error_};
   }

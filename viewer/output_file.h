@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace qm::viewer {
 
@@ -26,13 +27,13 @@ class OutputFile {
   // False when the temporary file could not be made; Error() says why.
   bool Open();
   bool Write(std::span<const uint8_t> bytes);
-  // Closes the temporary file and renames it over the target.
+  // Closes the temporary file and gives it the target's name (bytes kept in memory go straight
+  // into the target when that name is free; a target that exists is renamed over).
   WriteResult Commit();
-  // Finishes and closes the file, under the target's name when that is free and otherwise under
-  // a temporary name beside it, so that a later Commit (on any thread) at most renames it.
-  // Destroying the object instead removes it again, leaving the target as it was. False, with
-  // Error() saying why, when the file could not be finished.
-  bool Stage();
+  // From here on Open and Write only gather the bytes in memory, and Commit makes the file from
+  // them: a picture can be prepared on one thread and written on another when its turn comes,
+  // and one never written leaves nothing on disk.
+  void KeepInMemory() { inMemory_ = true; }
   const std::string& Error() const { return error_; }
   const std::string& Target() const { return target_; }
   int NativeHandle() const { return fd_; }
@@ -40,6 +41,7 @@ class OutputFile {
   void Fail(const std::string& why);
 
  private:
+  bool CreateFree();
   bool OpenNamed();
   bool NameUnnamed();
   bool LinkTemporaryName();
@@ -50,6 +52,8 @@ class OutputFile {
   std::string error_;
   int fd_ = -1;
   bool published_ = false;  // the file carries the target's name already
+  bool inMemory_ = false;
+  std::vector<uint8_t> bytes_;  // gathered while inMemory_
 };
 
 // The whole buffer as the target's content, through OutputFile.

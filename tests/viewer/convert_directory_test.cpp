@@ -168,6 +168,15 @@ TEST(ConvertDirectory, SeveralThreadsGiveTheSameFilesLinesAndFinalState) {
     EXPECT_EQ(v.cel.CelPlut, v1.cel.CelPlut);
     EXPECT_EQ(v.cel.CelCcb, v1.cel.CelCcb);
     EXPECT_EQ(v.picture.PictureWidth, v1.picture.PictureWidth);
+
+    // Converting again replaces every output whole and leaves no temporary file beside them.
+    ViewerState again;
+    again.cel.CelPlut = testing::Palette(99);
+    EXPECT_EQ(Convert(many.Path(), jobs, image, again).lines, s1.lines);
+    ASSERT_EQ(many.Names(), one.Names());
+    for (const auto& n : one.Names()) {
+      EXPECT_EQ(testing::ReadAll(many.File(n)), testing::ReadAll(one.File(n))) << n;
+    }
   }
 }
 
