@@ -3,9 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -143,6 +146,41 @@ double MachineParallelRatio() {
   return best;
 }
 
+// How much two threads gain over one at what the writing of a folder's outputs costs the
+// kernel: creating 2,000 small files in one directory (3 KB each, as the cels' BMPs), each thread
+// its own names. Creating names in one directory is serial in the file system, so this bounds
+// what the conversion can gain from a second thread, however the work is divided.
+double FileCreationParallelRatio(const std::string& dir) {
+  const std::vector<uint8_t> bytes(3126, 7);
+  auto create = [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      const std::string name = dir + "/probe" + std::to_string(i);
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) continue;
+      if (::write(fd, bytes.data(), bytes.size()) < 0) std::perror("probe");
+      ::close(fd);
+    }
+  };
+  auto seconds = [&](auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (int i = 0; i < kFiles; ++i) ::unlink((dir + "/probe" + std::to_string(i)).c_str());
+    return s;
+  };
+  double best = 0;
+  for (int round = 0; round < 5; ++round) {
+    const double one = seconds([&] { create(0, kFiles); });
+    const double two = seconds([&] {
+      std::thread other(create, kFiles / 2, kFiles);
+      create(0, kFiles / 2);
+      other.join();
+    });
+    best = std::max(best, one / two);
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +188,7 @@ int main(int argc, char** argv) {
   const double machine = MachineParallelRatio();
   const Folder folder(true);
   const Folder noPalettes(false);
+  const double files = FileCreationParallelRatio(folder.path);
   benchmark::RegisterBenchmark("BM_ConvertDir", BM_ConvertDir, &folder)
       ->ArgName("jobs")
       ->Arg(1)
@@ -167,6 +206,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("BM_ConvertDir");
   reporter.PrintRatio("BM_ConvertDirNoPalettes");
   std::printf("two threads of plain arithmetic on this machine now: %.2f times one\n", machine);
+  std::printf("two threads creating small files in one directory: %.2f times one\n", files);
   benchmark::Shutdown();
   return 0;
 }
