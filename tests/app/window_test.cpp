@@ -411,6 +411,9 @@ void WindowTest::namesNotInLocaleEncoding() {
   w.ConvertCurrentDir1Click();
   QVERIFY(w.Memo1->Lines().last().endsWith(QStringLiteral(" - Cel saved as BMP.")));
   QVERIFY(std::filesystem::exists(dir + "/" + name + ".bmp"));
+  // The temporary folder's own clean-up goes through Qt's names and cannot remove these.
+  std::filesystem::remove(dir + "/" + name + ".bmp");
+  std::filesystem::remove(dir + "/" + name);
 }
 
 void WindowTest::longRunHoldsTheWindow() {
