@@ -1,36 +1,16 @@
 #pragma once
-// A fresh directory under /tmp for one test, removed with everything in it afterwards.
+// The archive tests' temporary folder and a whole file read back as bytes.
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <span>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/file_handle.h"
+#include "tests/common/temp_dir.h"
 
 namespace qm::archive::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = "/tmp/qm_archive_XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = test_support::TempDir;
 
 inline std::vector<uint8_t> FileBytes(const std::string& path) {
   std::string s;

@@ -4,18 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "tests/common/temp_dir.h"
 
 namespace qm::platform {
 namespace {
 
 TEST(FileHandle, OpensOnlyRegularFilesAndNeverBlocks) {
-  char tmpl[] = "/tmp/qm_fh_XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  const std::string fifo = dir + "/pipe";
-  const std::string file = dir + "/file";
+  const test_support::TempDir tmp("qm-platform");
+  const std::string& dir = tmp.Path();
+  ASSERT_FALSE(dir.empty());
+  const std::string fifo = tmp.File("pipe");
+  const std::string file = tmp.File("file");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   {
     FileHandle w = FileHandle::Create(file);
@@ -32,9 +33,6 @@ TEST(FileHandle, OpensOnlyRegularFilesAndNeverBlocks) {
   uint8_t got[8] = {};
   EXPECT_EQ(r.Read(got), 3);  // blocking reads again: all bytes, then the end
   EXPECT_EQ(r.Read(got), 0);
-  ::unlink(fifo.c_str());
-  ::unlink(file.c_str());
-  ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -3,31 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/common/temp_dir.h"
 #include "tools/stream/stream_builder.h"
 
 namespace qm::stream {
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-stream-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(tmp_.Path().empty()); }
   std::string Write(const std::string& name, std::span<const uint8_t> bytes) {
-    const std::string path = (dir_ / name).string();
+    const std::string path = tmp_.File(name);
     EXPECT_TRUE(streamgen::WriteBytesToFile(path, bytes));
     return path;
   }
-  std::filesystem::path dir_;
+  test_support::TempDir tmp_{"qm-stream"};
+  std::filesystem::path dir_{tmp_.Path()};
 };
 
 }  // namespace qm::stream

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/temp_dir.h"
 #include "tools/still/cel_builder.h"
 #include "tools/stream/cinepak_frame_builder.h"
 #include "tools/stream/stream_builder.h"
@@ -22,21 +23,9 @@ namespace qm::viewer::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-class TempDir {
+class TempDir : public test_support::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-viewer-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  TempDir() : test_support::TempDir("qm-viewer") {}
   std::string Write(const std::string& name, std::span<const uint8_t> bytes) const {
     const std::string p = File(name);
     EXPECT_TRUE(streamgen::WriteBytesToFile(p, bytes)) << p;
@@ -48,15 +37,12 @@ class TempDir {
   // Names in the folder, sorted by bytes.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) {
+    for (const auto& e : std::filesystem::directory_iterator(Path())) {
       names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
   }
-
- private:
-  std::string path_;
 };
 
 inline Bytes ReadAll(const std::string& path) {
