@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -7,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <algorithm>
 
 #include "app/client_area.h"
@@ -37,11 +38,11 @@ Control* Place(Control* control, int left, int top, int width, int height) {
 
 TForm1::TForm1(Unit1& unit) : unit_(unit) {
   setObjectName(QStringLiteral("Form1"));
-  // The system's sans font at a character height of 11 pixels, for every control and menu.
+  // The system's sans font at a character height of 11 pixels, for the window and everything it
+  // opens: menus, dialogs and message boxes are windows of their own and take the application's.
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPixelSize(11);
-  setFont(font);
-  setAttribute(Qt::WA_WindowPropagation);
+  QApplication::setFont(font);
 
   ShowError = [this](const QString& message) {
     QMessageBox::critical(this, QStringLiteral("Quillmoor"), message);
@@ -57,7 +58,7 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
   Image1->Refresh();
   // No picture, no cel data and a stream state just reset: a fresh viewer state is exactly that.
   setWindowTitle(unit_.AppTitle);
-  Button4->setEnabled(false);
+  UpdateControls();  // Extract starts disabled: no archive was probed
 
   Memo1->setFocus();  // first in the tab order
   Timer1->start();
@@ -68,6 +69,31 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
 
 TForm1::~TForm1() = default;
 
+void TForm1::UpdateControls() { Button4->setEnabled(unit_.Viewer.BigArchive.ready != 0); }
+
+void TForm1::Handle(Handler handler) {
+  RunGuarded([this](const QString& failure) { Report(failure); }, [&] { (this->*handler)(); });
+  UpdateControls();
+}
+
+QPushButton* TForm1::AddButton(const char* name, const QString& caption, QRect place,
+                               Handler handler) {
+  auto* button = new QPushButton(caption, Client);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(place);
+  connect(button, &QPushButton::clicked, this, [this, handler] { Handle(handler); });
+  return button;
+}
+
+QAction* TForm1::AddCommand(QWidget* menu, const char* name, const QString& caption,
+                            Handler handler) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  menu->addAction(action);
+  if (handler) connect(action, &QAction::triggered, this, [this, handler] { Handle(handler); });
+  return action;
+}
+
 void TForm1::BuildControls() {
   Client = new ClientArea(this);
   setCentralWidget(Client);
@@ -76,10 +102,11 @@ void TForm1::BuildControls() {
   FileListBox1 = Place(new FileListBox(Client), 400, 240, 289, 313);
   DirectoryListBox1 = Place(new DirectoryListBox(Client), 400, 32, 289, 201);
   DriveComboBox1 = Place(new DriveComboBox(Client), 400, 8, 289, 19);
-  Button1 = Place(new QPushButton(QStringLiteral(">"), Client), 344, 8, 41, 25);
-  Button2 = Place(new QPushButton(QStringLiteral("->"), Client), 344, 40, 41, 25);
-  Button3 = Place(new QPushButton(QStringLiteral("X"), Client), 344, 72, 41, 25);
-  Button4 = Place(new QPushButton(QStringLiteral("Extract"), Client), 336, 104, 57, 25);
+  Button1 = AddButton("Button1", QStringLiteral(">"), {344, 8, 41, 25}, &TForm1::Button1Click);
+  Button2 = AddButton("Button2", QStringLiteral("->"), {344, 40, 41, 25}, &TForm1::Button2Click);
+  Button3 = AddButton("Button3", QStringLiteral("X"), {344, 72, 41, 25}, &TForm1::Button3Click);
+  Button4 =
+      AddButton("Button4", QStringLiteral("Extract"), {336, 104, 57, 25}, &TForm1::Button4Click);
   Memo1->AddLines(InitialLogLines());
 
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -87,10 +114,6 @@ void TForm1::BuildControls() {
   FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
   DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
   DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button3->setObjectName(QStringLiteral("Button3"));
-  Button4->setObjectName(QStringLiteral("Button4"));
 
   QWidget::setTabOrder(Memo1, FileListBox1);
   QWidget::setTabOrder(FileListBox1, DirectoryListBox1);
@@ -133,20 +156,16 @@ void TForm1::BuildMenu() {
   Command1 = MainMenu1->addMenu(QStringLiteral("Command"));
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->menuAction()->setObjectName(QStringLiteral("Command1"));
-  ConvertCurrentDir1 = Command1->addAction(QStringLiteral("Convert Current Dir"));
-  Save1 = Command1->addAction(QStringLiteral("Save"));
+  ConvertCurrentDir1 =
+      AddCommand(Command1, "ConvertCurrentDir1", QStringLiteral("Convert Current Dir"),
+                 &TForm1::ConvertCurrentDir1Click);
+  Save1 = AddCommand(Command1, "Save1", QStringLiteral("Save"), &TForm1::Save1Click);
   N1 = Command1->addSeparator();
-  SaveLog1 = Command1->addAction(QStringLiteral("Save Log"));
-  About1 = MainMenu1->addAction(QStringLiteral("Options"));
-  Help1 = MainMenu1->addAction(QStringLiteral("Help"));
-  About2 = MainMenu1->addAction(QStringLiteral("About"));
-  ConvertCurrentDir1->setObjectName(QStringLiteral("ConvertCurrentDir1"));
-  Save1->setObjectName(QStringLiteral("Save1"));
   N1->setObjectName(QStringLiteral("N1"));
-  SaveLog1->setObjectName(QStringLiteral("SaveLog1"));
-  About1->setObjectName(QStringLiteral("About1"));
-  Help1->setObjectName(QStringLiteral("Help1"));
-  About2->setObjectName(QStringLiteral("About2"));
+  SaveLog1 = AddCommand(Command1, "SaveLog1", QStringLiteral("Save Log"), &TForm1::SaveLog1Click);
+  About1 = AddCommand(MainMenu1, "About1", QStringLiteral("Options"), nullptr);
+  Help1 = AddCommand(MainMenu1, "Help1", QStringLiteral("Help"), &TForm1::Help1Click);
+  About2 = AddCommand(MainMenu1, "About2", QStringLiteral("About"), &TForm1::About2Click);
   resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
 }
 
@@ -154,26 +173,14 @@ void TForm1::ConnectHandlers() {
   const std::function<void(const QString&)> report = [this](const QString& failure) {
     Report(failure);
   };
-  auto guarded = [this, report](void (TForm1::*handler)()) {
-    return [this, handler, report] { RunGuarded(report, [&] { (this->*handler)(); }); };
-  };
+  // The lists guard their own notifications.
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   FileListBox1->OnChange = [this] { FileListBox1Change(); };
   DriveComboBox1->ReportFailure = report;
   DirectoryListBox1->ReportFailure = report;
   FileListBox1->ReportFailure = report;
-  Memo1->OnDblClick = guarded(&TForm1::Memo1DblClick);
-
-  connect(ConvertCurrentDir1, &QAction::triggered, this, guarded(&TForm1::ConvertCurrentDir1Click));
-  connect(Save1, &QAction::triggered, this, guarded(&TForm1::Save1Click));
-  connect(SaveLog1, &QAction::triggered, this, guarded(&TForm1::SaveLog1Click));
-  connect(Help1, &QAction::triggered, this, guarded(&TForm1::Help1Click));
-  connect(About2, &QAction::triggered, this, guarded(&TForm1::About2Click));
-  connect(Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
-  connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
-  connect(Button4, &QPushButton::clicked, this, guarded(&TForm1::Button4Click));
+  Memo1->OnDblClick = [this] { Handle(&TForm1::Memo1DblClick); };
   // A tick that fails stops playback: otherwise every following tick would fail the same way,
   // each with its own error box.
   connect(Timer1, &QTimer::timeout, this, [this, report] {

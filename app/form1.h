@@ -3,7 +3,7 @@
 // handlers that selecting, saving, converting, extracting and playing run through.
 
 #include <QMainWindow>
-
+#include <QRect>
 #include <functional>
 #include <string>
 
@@ -60,6 +60,9 @@ class TForm1 : public QMainWindow {
   // Shows a failure that ended a handler. The standard error box by default.
   std::function<void(const QString&)> ShowError;
 
+  // Sets every control's enabled state from the viewer state; runs after each change.
+  void UpdateControls();
+
   // Handlers, also reachable by name through the meta-object.
  public Q_SLOTS:
   void DriveComboBox1Change();
@@ -84,9 +87,15 @@ class TForm1 : public QMainWindow {
   Unit1& Unit() { return unit_; }
 
  private:
+  using Handler = void (TForm1::*)();
   void BuildControls();
   void BuildMenu();
   void ConnectHandlers();
+  // Runs a handler as a click or a pick does: a failure goes to the error box, and the
+  // controls follow whatever the handler changed, even when it failed half way.
+  void Handle(Handler handler);
+  QPushButton* AddButton(const char* name, const QString& caption, QRect place, Handler handler);
+  QAction* AddCommand(QWidget* menu, const char* name, const QString& caption, Handler handler);
   int DisplayNative(const std::string& name);
   void SetImage1Visible(bool visible);
   QString AskLogPath();

@@ -1,7 +1,5 @@
 // Selecting a file: the caption, the archive probe that decides Extract, and the reader cascade.
 
-#include <QPushButton>
-
 #include "app/file_list_box.h"
 #include "app/form1.h"
 #include "app/image_box.h"
@@ -17,8 +15,9 @@ void TForm1::FileListBox1Change() {
   // A re-read list selects nothing: the picture, the stream and the archive stay as they are.
   if (name.isEmpty()) return;
   const std::string native = FileListBox1->NativeFileName();
-  Button4->setEnabled(viewer::ProbeArchive(unit_.Viewer, native));
+  viewer::ProbeArchive(unit_.Viewer, native);  // Extract follows it
   DisplayNative(native);
+  UpdateControls();
 }
 
 int TForm1::DisplayFile(const QString& name) { return DisplayNative(NativeName(name)); }

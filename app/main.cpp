@@ -2,11 +2,9 @@
 // runs until it is closed. The program always ends with status 0.
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-
 #include <exception>
 
 #include "app/form1.h"
@@ -21,9 +19,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quillmoor"));
   QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
   QApplication::setWindowIcon(QIcon(QPixmap(quillmoor_xpm)));
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPixelSize(11);
-  QApplication::setFont(font);
   try {
     qm::app::Unit1 unit;
     qm::app::TForm1 Form1(unit);

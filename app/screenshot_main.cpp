@@ -5,9 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QTimer>
-
 #include <cstdio>
 #include <string_view>
 
@@ -25,9 +23,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quillmoor-screenshot [--play] DIR [FILE] OUT.png\n");
     return 2;
   }
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPixelSize(11);
-  QApplication::setFont(font);
   if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "cannot enter %s\n", argv[1]);
     return 2;
