@@ -34,6 +34,9 @@ Commands:
         The members of a BIG archive: index, offset, length, name.
   extract [-o DIR] ARCHIVE
         Write every member of a BIG archive into DIR (default: ext_NAME beside it).
+  audio [-o OUT.wav] [-c N] STREAM
+        The stream's sound as a 16-bit PCM WAV (default OUT: STREAM.wav) at its own rate
+        and channel count. N: the SNDS channel (default: the lowest with a sound header).
 
 Exit status: 0 success, 1 input not what the command needs (the reason and the reader's
 result code on stderr), 2 usage error or I/O failure.
@@ -66,5 +69,6 @@ int main(int argc, char** argv) {
   if (command == "frames") return qm::cli::RunFrames(words);
   if (command == "list") return qm::cli::RunList(words);
   if (command == "extract") return qm::cli::RunExtract(words);
+  if (command == "audio") return qm::cli::RunAudio(words);
   return qm::cli::UsageError("unknown command " + std::string(command));
 }

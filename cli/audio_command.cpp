@@ -1,0 +1,54 @@
+// audio: a stream's sound as a 16-bit PCM WAV file at its own rate and channel count.
+
+#include <iostream>
+#include <optional>
+
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "sound/stream_file.h"
+#include "sound/stream_sound.h"
+#include "sound/wav_writer.h"
+#include "viewer/output_file.h"
+
+namespace qm::cli {
+
+int RunAudio(const Words& words) {
+  const ParsedArgs args = ParseArgs(words, {"-o", "-c"});
+  if (!args.error.empty()) return UsageError(args.error);
+  if (args.operands.size() != 1) return UsageError("audio needs exactly one STREAM");
+  std::optional<uint32_t> channel;
+  if (auto it = args.options.find("-c"); it != args.options.end()) {
+    const std::optional<long> n = ParseCount(it->second, 0, 0xFFFF);
+    if (!n) return UsageError("-c needs a channel number from 0 to 65535");
+    channel = static_cast<uint32_t>(*n);
+  }
+  const std::string& path = args.operands[0];
+  const auto outOption = args.options.find("-o");
+  const std::string out = outOption != args.options.end() ? outOption->second : path + ".wav";
+
+  sound::StreamFile file;
+  std::string error;
+  if (!sound::LoadStreamFile(path, file, error)) {
+    Complain(path + ": " + error);
+    return kExitFailure;
+  }
+  sound::StreamSound s;
+  if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, channel, s, error)) {
+    Complain(path + ": " + error);
+    return kExitWrongInput;
+  }
+  const sound::SoundHeader& h = s.Source.Header;
+  const std::vector<uint8_t> wav = sound::EncodeWav(h.Rate, h.Channels, s.Samples);
+  if (wav.empty()) {
+    Complain(path + ": the sound is too long for one WAV file");
+    return kExitWrongInput;
+  }
+  const viewer::WriteResult w = viewer::WriteWholeFile(out, wav);
+  if (!w) {
+    Complain(w.error);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace qm::cli

@@ -1,0 +1,33 @@
+#include "sound/stream_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_handle.h"
+
+namespace qm::sound {
+
+bool LoadStreamFile(const std::string& path, StreamFile& out, std::string& error) {
+  platform::FileHandle f = platform::FileHandle::OpenRead(path);
+  if (!f.IsOpen()) {
+    error = std::string("cannot open the file: ") + std::strerror(errno);
+    return false;
+  }
+  const int64_t length = f.Length();
+  if (length < 0 || length > int64_t{UINT32_MAX}) {
+    error = length < 0 ? std::string("cannot read the file: ") + std::strerror(errno)
+                       : std::string("the file is 4 GiB or larger");
+    return false;
+  }
+  out.Bytes.resize(static_cast<size_t>(length));
+  const int64_t got = f.Read(out.Bytes);
+  if (got < 0) {
+    error = std::string("cannot read the file: ") + std::strerror(errno);
+    return false;
+  }
+  out.Bytes.resize(static_cast<size_t>(got));
+  out.Chunks = ListStreamChunks(out.Bytes);
+  return true;
+}
+
+}  // namespace qm::sound

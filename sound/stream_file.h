@@ -1,0 +1,22 @@
+#pragma once
+// A stream file read whole into memory with its chunk list: what the sound decoder and the
+// exporters work from.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sound/stream_chunks.h"
+
+namespace qm::sound {
+
+struct StreamFile {
+  std::vector<uint8_t> Bytes;
+  std::vector<StreamChunk> Chunks;
+};
+
+// False with `error` (the system's reason) when the file cannot be read, or is 4 GiB or more
+// (chunk offsets are 32-bit).
+bool LoadStreamFile(const std::string& path, StreamFile& out, std::string& error);
+
+}  // namespace qm::sound

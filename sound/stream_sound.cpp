@@ -1,0 +1,96 @@
+#include "sound/stream_sound.h"
+
+#include <algorithm>
+#include <map>
+
+#include "sound/sound_decoder.h"
+#include "still/be_data.h"
+
+namespace qm::sound {
+namespace {
+
+constexpr uint32_t kSsmpHeader = 24;  // common header and the actual sample size
+
+bool IsSound(const StreamChunk& c, const char (&subtype)[5]) {
+  return c.Type == Tag("SNDS") && c.Subtype == Tag(subtype);
+}
+
+// The sample data of an SSMP chunk: its `actual sample size` bytes, not the chunk size, since
+// the last chunk of a real stream is padded out to its block; never more than the chunk holds.
+std::span<const uint8_t> SampleData(std::span<const uint8_t> file, const StreamChunk& c) {
+  if (c.Size < kSsmpHeader) return {};
+  const auto chunk = file.subspan(c.Offset, c.Size);
+  const auto actual = static_cast<uint32_t>(still::ReadBE32(chunk, 20));
+  return chunk.subspan(kSsmpHeader, std::min(actual, c.Size - kSsmpHeader));
+}
+
+}  // namespace
+
+std::vector<SoundChannel> ListSoundChannels(std::span<const uint8_t> file,
+                                            const std::vector<StreamChunk>& chunks) {
+  std::map<uint32_t, SoundChannel> found;
+  for (const StreamChunk& c : chunks) {
+    if (IsSound(c, "SHDR") && !found.contains(c.Channel)) {
+      SoundChannel& s = found[c.Channel];
+      s.Channel = c.Channel;
+      s.HeaderValid = ParseSoundHeader(file.subspan(c.Offset, c.Size), s.Header, s.HeaderError);
+    } else if (IsSound(c, "SSMP") && found.contains(c.Channel)) {
+      SoundChannel& s = found[c.Channel];
+      if (!s.FirstTime) s.FirstTime = c.Time;
+      s.DataBytes += SampleData(file, c).size();
+    }
+  }
+  std::vector<SoundChannel> list;
+  for (auto& [channel, s] : found) list.push_back(std::move(s));
+  return list;
+}
+
+uint64_t ChannelFrames(const SoundChannel& c) {
+  if (!c.HeaderValid) return 0;
+  const SoundHeader& h = c.Header;
+  uint64_t samples = c.DataBytes;
+  if (h.Codec == SoundCodec::Adp4) samples = c.DataBytes * 2;
+  if (h.Codec == SoundCodec::Pcm16) samples = c.DataBytes / 2;
+  const uint64_t decoded = samples / h.Channels;
+  const uint64_t promised = HeaderFrames(h);
+  return promised > 0 ? std::min(promised, decoded) : decoded;
+}
+
+bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
+                       std::optional<uint32_t> channel, StreamSound& out, std::string& error) {
+  const std::vector<SoundChannel> channels = ListSoundChannels(file, chunks);
+  if (channels.empty()) {
+    error = "no sound (no SNDS sound header)";
+    return false;
+  }
+  auto it = channels.begin();
+  if (channel) {
+    it = std::find_if(channels.begin(), channels.end(),
+                      [&](const SoundChannel& s) { return s.Channel == *channel; });
+    if (it == channels.end()) {
+      error = "no sound header on channel " + std::to_string(*channel);
+      return false;
+    }
+  }
+  if (!it->HeaderValid) {
+    error = "sound channel " + std::to_string(it->Channel) + ": " + it->HeaderError;
+    return false;
+  }
+  out.Source = *it;
+  out.Samples.clear();
+  SoundDecoder decoder(it->Header);
+  out.Samples.reserve(decoder.MaxSamples(it->DataBytes));
+  bool started = false;
+  for (const StreamChunk& c : chunks) {
+    if (c.Channel != it->Channel) continue;
+    started = started || IsSound(c, "SHDR");
+    if (started && IsSound(c, "SSMP")) decoder.Decode(SampleData(file, c), out.Samples);
+  }
+  // A stereo stream cut inside a sample frame keeps only whole frames.
+  uint64_t frames = out.Samples.size() / it->Header.Channels;
+  if (HeaderFrames(it->Header) > 0) frames = std::min(frames, HeaderFrames(it->Header));
+  out.Samples.resize(frames * it->Header.Channels);
+  return true;
+}
+
+}  // namespace qm::sound

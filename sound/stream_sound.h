@@ -1,0 +1,43 @@
+#pragma once
+// The sound of a stream file: its SNDS channels, and all the samples of one of them decoded.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sound/sound_header.h"
+#include "sound/stream_chunks.h"
+
+namespace qm::sound {
+
+struct SoundChannel {
+  uint32_t Channel = 0;  // the logical channel of its SNDS chunks
+  SoundHeader Header;
+  bool HeaderValid = false;
+  std::string HeaderError;            // why the header was refused, when it was
+  uint64_t DataBytes = 0;             // sample data over all its SSMP chunks (actual sizes)
+  std::optional<uint32_t> FirstTime;  // ticks of its first SSMP
+};
+
+// Every channel that has an SNDS/SHDR chunk, in increasing channel order. `chunks` is the list
+// of the same file's chunks.
+std::vector<SoundChannel> ListSoundChannels(std::span<const uint8_t> file,
+                                            const std::vector<StreamChunk>& chunks);
+
+// Sample frames the channel holds: the header's count when it gives one and the data hold at
+// least that many, else what the data decode to.
+uint64_t ChannelFrames(const SoundChannel& c);
+
+struct StreamSound {
+  SoundChannel Source;
+  std::vector<int16_t> Samples;  // interleaved left, right; trimmed to the header's count
+};
+
+// Decodes channel `channel` (default: the lowest with a sound header). False with `error`
+// saying why: no sound, no such channel, a refused header.
+bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
+                       std::optional<uint32_t> channel, StreamSound& out, std::string& error);
+
+}  // namespace qm::sound

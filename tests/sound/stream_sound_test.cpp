@@ -1,0 +1,100 @@
+// Finding and decoding a stream's sound: which chunks count, which channel, where it stops.
+
+#include "sound/stream_sound.h"
+
+#include <gtest/gtest.h>
+
+#include "sound/stream_chunks.h"
+#include "tests/sound/sound_fixtures.h"
+
+namespace qm::sound {
+namespace {
+
+// PCM16 keeps the arithmetic visible: each sample is its two bytes.
+ByteVector Pcm(std::initializer_list<int16_t> samples) {
+  ByteVector b;
+  for (int16_t s : samples) streamgen::PutBE16(b, static_cast<uint16_t>(s));
+  return b;
+}
+
+bool Decode(const ByteVector& file, std::optional<uint32_t> channel, StreamSound& out,
+            std::string& error) {
+  return DecodeStreamSound(file, ListStreamChunks(file), channel, out, error);
+}
+
+TEST(StreamSound, ReadsActualSizesAcrossBlocksAndTrimsToTheHeader) {
+  // 4 KiB blocks: the first ends in a bare FILL tag, the second in a FILL chunk; the last SSMP is
+  // padded behind its actual size, and the header promises one sample less than the data hold.
+  const size_t zeros = (4096 - 244 - 64 - 24 - 4) / 2;  // leaves exactly 4 bytes in the block
+  testing::TimedStream s(4096);
+  s.SoundHeader(0, 22050, 1, 16, "\0\0\0\0", static_cast<uint32_t>(zeros + 3));
+  s.Samples(0, 1, ByteVector(zeros * 2, 0));
+  s.Samples(0, 2, Pcm({1, 2})).EndBlock();
+  s.Samples(0, 3, Pcm({3, 4}), -1, 40);
+  ASSERT_EQ(s.Bytes().size(), 8192u + 28 + 40);
+  StreamSound out;
+  std::string error;
+  ASSERT_TRUE(Decode(s.Bytes(), std::nullopt, out, error)) << error;
+  ASSERT_EQ(out.Samples.size(), zeros + 3);
+  EXPECT_EQ(std::vector<int16_t>(out.Samples.end() - 4, out.Samples.end()),
+            (std::vector<int16_t>{0, 1, 2, 3}));
+  EXPECT_EQ(out.Source.FirstTime, 1u);
+}
+
+TEST(StreamSound, KeepsEveryDecodedSampleWithoutACount) {
+  testing::TimedStream s(4096);
+  s.SoundHeader(0, 22050, 1, 16, "\0\0\0\0", 0);
+  s.Samples(0, 1, Pcm({1, 2}));
+  s.Samples(0, 5, Pcm({3, 4}), -1, 12);
+  StreamSound out;
+  std::string error;
+  ASSERT_TRUE(Decode(s.Bytes(), std::nullopt, out, error)) << error;
+  EXPECT_EQ(out.Samples, (std::vector<int16_t>{1, 2, 3, 4}));
+}
+
+TEST(StreamSound, ChoosesTheLowestChannelOrTheOneAskedFor) {
+  testing::TimedStream s;
+  s.SoundHeader(3, 22050, 1, 16, "\0\0\0\0", 0);
+  s.SoundHeader(1, 44100, 2, 16, "\0\0\0\0", 0);
+  s.Samples(3, 1, Pcm({30, 31}));
+  s.Samples(1, 1, Pcm({10, 11}));
+  s.Samples(2, 1, Pcm({20, 21}));  // no header on channel 2: not sound we can read
+  s.Samples(1, 9, Pcm({12, 13}));
+  StreamSound out;
+  std::string error;
+  ASSERT_TRUE(Decode(s.Bytes(), std::nullopt, out, error)) << error;
+  EXPECT_EQ(out.Source.Channel, 1u);
+  EXPECT_EQ(out.Samples, (std::vector<int16_t>{10, 11, 12, 13}));
+  ASSERT_TRUE(Decode(s.Bytes(), 3u, out, error)) << error;
+  EXPECT_EQ(out.Samples, (std::vector<int16_t>{30, 31}));
+  EXPECT_FALSE(Decode(s.Bytes(), 2u, out, error));
+  EXPECT_EQ(error, "no sound header on channel 2");
+  EXPECT_EQ(ListSoundChannels(s.Bytes(), ListStreamChunks(s.Bytes())).size(), 2u);
+}
+
+TEST(StreamSound, HostileInputGivesReasonsNotCrashes) {
+  StreamSound out;
+  std::string error;
+  testing::TimedStream none;
+  none.Chunk("FILM", "FHDR", 0, 0, ByteVector(24, 0));
+  EXPECT_FALSE(Decode(none.Bytes(), std::nullopt, out, error));
+  EXPECT_EQ(error, "no sound (no SNDS sound header)");
+
+  testing::TimedStream absurd;
+  absurd.SoundHeader(0, 22050, 1000, 16, "SDX2", 0);
+  EXPECT_FALSE(Decode(absurd.Bytes(), std::nullopt, out, error));
+  EXPECT_EQ(error, "sound channel 0: sound of 1000 channels (1 or 2 expected)");
+
+  // An actual size far past the chunk, and a chunk cut by the file's end: what is there is used.
+  testing::TimedStream lying;
+  lying.SoundHeader(0, 22050, 1, 16, "\0\0\0\0", 0);
+  lying.Samples(0, 1, Pcm({7, 8}), 0x7FFFFFFF);
+  lying.Samples(0, 2, Pcm({9, 10, 11}));
+  ByteVector cut = lying.Bytes();
+  cut.resize(cut.size() - 3);
+  ASSERT_TRUE(Decode(cut, std::nullopt, out, error)) << error;
+  EXPECT_EQ(out.Samples, (std::vector<int16_t>{7, 8, 9}));
+}
+
+}  // namespace
+}  // namespace qm::sound
