@@ -21,6 +21,7 @@ int RunFrames(const Words& words);
 int RunList(const Words& words);
 int RunExtract(const Words& words);
 int RunAudio(const Words& words);
+int RunVideo(const Words& words);
 
 // "quillmoor-cli: " + message on stderr, and a pointer to --help; returns kExitFailure.
 int UsageError(const std::string& message);

@@ -37,6 +37,10 @@ Commands:
   audio [-o OUT.wav] [-c N] STREAM
         The stream's sound as a 16-bit PCM WAV (default OUT: STREAM.wav) at its own rate
         and channel count. N: the SNDS channel (default: the lowest with a sound header).
+  video [-o OUT] [--format mkv|mp4] [-c N] STREAM
+        The stream's pictures and sound as one video file, each frame at its stream-clock
+        time: lossless FFV1 and FLAC in Matroska (default OUT: STREAM.mkv), or H.264 and
+        AAC in MP4 (STREAM.mp4). A progress line on a terminal.
 
 Exit status: 0 success, 1 input not what the command needs (the reason and the reader's
 result code on stderr), 2 usage error or I/O failure.
@@ -70,5 +74,6 @@ int main(int argc, char** argv) {
   if (command == "list") return qm::cli::RunList(words);
   if (command == "extract") return qm::cli::RunExtract(words);
   if (command == "audio") return qm::cli::RunAudio(words);
+  if (command == "video") return qm::cli::RunVideo(words);
   return qm::cli::UsageError("unknown command " + std::string(command));
 }

@@ -13,11 +13,24 @@ bool LooksLikeTag(uint32_t v) {
          v == Tag("FILL");
 }
 
-uint32_t BlockSize(std::span<const uint8_t> file) {
-  if (file.size() < 0x1C || uint32_t(still::ReadBE32(file, 0)) != Tag("SHDR")) return kDefaultBlock;
+// Real streams use multiples of 2048. A stream header naming no such size (streams written by
+// other tools, whose chunks may have any size) is walked without blocks.
+uint64_t BlockSize(std::span<const uint8_t> file) {
+  if (file.size() < 4 || uint32_t(still::ReadBE32(file, 0)) != Tag("SHDR")) return kDefaultBlock;
   const auto b = static_cast<uint32_t>(still::ReadBE32(file, 0x18));
-  // Real streams use multiples of 2048; anything else is a damaged header.
-  return (b >= 2048 && b % 2048 == 0) ? b : kDefaultBlock;
+  return (b >= 2048 && b % 2048 == 0) ? b : UINT64_MAX / 2;
+}
+
+bool IsTagByte(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Chunks of odd size are followed directly by the next in some streams and at the next multiple
+// of 4 in others: a tag right behind the chunk wins.
+uint64_t NextChunkStart(std::span<const uint8_t> file, uint64_t p) {
+  if (p % 4 == 0 || p + 4 > file.size()) return (p + 3) & ~uint64_t{3};
+  for (size_t i = 0; i < 4; ++i) {
+    if (!IsTagByte(file[p + i])) return (p + 3) & ~uint64_t{3};
+  }
+  return p;
 }
 
 }  // namespace
@@ -25,10 +38,10 @@ uint32_t BlockSize(std::span<const uint8_t> file) {
 std::vector<StreamChunk> ListStreamChunks(std::span<const uint8_t> file) {
   std::vector<StreamChunk> chunks;
   const uint64_t end = file.size();
-  const uint32_t block = BlockSize(file);
+  const uint64_t block = BlockSize(file);
   uint64_t p = 0;
   while (p < end) {
-    p = (p + 3) & ~uint64_t{3};
+    p = NextChunkStart(file, p);
     const uint64_t nextBlock = (p / block + 1) * block;
     if (p >= end || end - p < 8 || nextBlock - p < 8) {
       p = nextBlock;

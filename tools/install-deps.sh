@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  ffmpeg libavcodec-dev libavutil-dev
+  ffmpeg libavcodec-dev libavutil-dev libavformat-dev libswscale-dev
   xvfb xauth imagemagick
 )
 missing=()

@@ -1,0 +1,109 @@
+#include "export/export_video.h"
+
+#include "export/film_track.h"
+#include "export/frame_decoder.h"
+#include "sound/stream_file.h"
+#include "sound/stream_sound.h"
+
+namespace qm::exporter {
+namespace {
+
+ExportResult Refuse(ExportStatus status, std::string why) {
+  ExportResult r;
+  r.Status = status;
+  r.Error = std::move(why);
+  return r;
+}
+
+// The sound to put beside the pictures. A channel asked for must be there; without a request,
+// a stream without readable sound still gives its pictures, with a warning.
+bool PickSound(const sound::StreamFile& file, const ExportOptions& options,
+               std::optional<sound::StreamSound>& out, ExportResult& result) {
+  sound::StreamSound s;
+  std::string error;
+  if (sound::DecodeStreamSound(file.Bytes, file.Chunks, options.SoundChannel, s, error)) {
+    if (!s.Samples.empty()) out = std::move(s);
+    return true;
+  }
+  if (options.SoundChannel || !sound::ListSoundChannels(file.Bytes, file.Chunks).empty()) {
+    if (options.SoundChannel) {
+      result = Refuse(ExportStatus::WrongInput, error);
+      return false;
+    }
+    result.Warning = error + "; the video has no sound";
+  }
+  return true;
+}
+
+// Sample frames of `s` that start before `time` (1/1200 s).
+size_t FramesBefore(const sound::StreamSound& s, int64_t time) {
+  const int64_t start = int64_t{s.Source.FirstTime.value_or(0)} * kUnitsPerTick;
+  if (time <= start) return 0;
+  const auto n = static_cast<size_t>((time - start) * s.Source.Header.Rate / kTimeUnitsPerSecond);
+  return std::min(n, s.Samples.size() / s.Source.Header.Channels);
+}
+
+}  // namespace
+
+std::string DefaultVideoName(const std::string& stream, VideoFormat format) {
+  return stream + (format == VideoFormat::Mkv ? ".mkv" : ".mp4");
+}
+
+ExportResult ExportVideo(const std::string& stream, const std::string& target,
+                         const ExportOptions& options, const ExportProgress& progress) {
+  sound::StreamFile file;
+  std::string error;
+  if (!sound::LoadStreamFile(stream, file, error)) return Refuse(ExportStatus::Failed, error);
+  FilmTrack track;
+  if (!FindFilmTrack(file, track, error)) return Refuse(ExportStatus::WrongInput, error);
+  ExportResult result;
+  std::optional<sound::StreamSound> sound;
+  if (!PickSound(file, options, sound, result)) return result;
+
+  VideoSpec spec;
+  spec.Format = options.Format;
+  spec.Width = track.Width;
+  spec.Height = track.Height;
+  if (sound) {
+    spec.HasSound = true;
+    spec.Rate = sound->Source.Header.Rate;
+    spec.Channels = sound->Source.Header.Channels;
+    spec.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * kUnitsPerTick;
+  }
+  VideoWriter writer;
+  if (!writer.Open(target, spec)) return Refuse(ExportStatus::Failed, writer.Error());
+
+  FrameDecoder decoder(file, track);
+  size_t soundDone = 0;
+  for (const FilmFrame& frame : track.Frames) {
+    if (const int32_t r = decoder.Next(frame); r != 0 && result.Warning.empty()) {
+      result.Warning = "frame " + std::to_string(result.Frames) +
+                       ": the Cinepak data stop early (" + std::to_string(r) + ")";
+    }
+    if (!writer.WriteFrame(decoder.Pixels(), frame.Time, frame.Duration)) {
+      return Refuse(ExportStatus::Failed, writer.Error());
+    }
+    ++result.Frames;
+    if (sound) {
+      const size_t upTo = FramesBefore(*sound, frame.Time + frame.Duration);
+      const size_t ch = spec.Channels;
+      if (upTo > soundDone &&
+          !writer.WriteSound(
+              std::span(sound->Samples).subspan(soundDone * ch, (upTo - soundDone) * ch))) {
+        return Refuse(ExportStatus::Failed, writer.Error());
+      }
+      soundDone = std::max(soundDone, upTo);
+    }
+    if (progress && !progress(result.Frames, track.Frames.size())) {
+      return Refuse(ExportStatus::Cancelled, "cancelled");
+    }
+  }
+  // Sound that goes on after the last picture is kept whole.
+  if (sound && !writer.WriteSound(std::span(sound->Samples).subspan(soundDone * spec.Channels))) {
+    return Refuse(ExportStatus::Failed, writer.Error());
+  }
+  if (!writer.Finish()) return Refuse(ExportStatus::Failed, writer.Error());
+  return result;
+}
+
+}  // namespace qm::exporter

@@ -1,0 +1,165 @@
+// quillmoor-cli video, read back by FFmpeg: the frames at their stream-clock times, lossless
+// pictures equal to what `frames` writes, the sound equal to what `audio` decodes, and nothing
+// left behind when the export fails or is cancelled.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "export/export_video.h"
+#include "sound/stream_file.h"
+#include "sound/stream_sound.h"
+#include "tests/cli/cli_run.h"
+#include "tests/common/temp_dir.h"
+#include "tests/sound/sound_fixtures.h"
+#include "tools/stream/avi_frames.h"
+#include "tools/stream/stream_builder.h"
+
+namespace qm::exporter {
+namespace {
+
+using sound::ByteVector;
+using sound::testing::RunAndRead;
+using sound::testing::TimedStream;
+
+constexpr int kWidth = 64, kHeight = 48;
+// Frame times on the stream clock: 30 a second with a gap before the last, as 6.16 asks.
+constexpr uint32_t kTimes[] = {0, 8, 16, 40};
+
+class VideoExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string avi = dir_.File("clip.avi");
+    const std::string make =
+        "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=64x48:rate=10 "
+        "-frames:v 4 -g 2 -c:v cinepak -max_strips 1 '" +
+        avi + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto frames = streamgen::ExtractAviVideoFramesFromFile(avi);
+    ASSERT_EQ(frames.size(), 4u);
+    ByteVector fhdr;
+    for (uint32_t v : {0u, 0x63766964u, uint32_t(kHeight), uint32_t(kWidth), 30u, 4u}) {
+      streamgen::PutBE32(fhdr, v);
+    }
+    s_.Chunk("FILM", "FHDR", 0, 0, fhdr);
+    sound_ = sound::testing::EncodeSdx2(sound::testing::Tone(4000, 1), 1);
+    s_.SoundHeader(0, 22050, 1, 16, "SDX2", static_cast<uint32_t>(sound_.size()));
+    for (size_t k = 0; k < frames.size(); ++k) {
+      ByteVector body;
+      streamgen::PutBE32(body, 20);  // the duration real films carry: not in ticks
+      streamgen::PutBE32(body, static_cast<uint32_t>(frames[k].size() + 8));
+      streamgen::PutBytes(body, frames[k]);
+      s_.Chunk("FILM", "FRME", kTimes[k], 0, body);
+      if (k < 2) {
+        const size_t half = sound_.size() / 2;
+        s_.Samples(0, 1 + 93 * static_cast<uint32_t>(k),
+                   ByteVector(sound_.begin() + half * k, sound_.begin() + half * (k + 1)));
+      }
+    }
+    path_ = dir_.File("film.str");
+    ASSERT_TRUE(streamgen::WriteBytesToFile(path_, s_.Bytes()));
+  }
+
+  // One line per packet of the stream: "pts_time".
+  std::vector<double> PacketTimes(const std::string& file, const char* stream) {
+    const ByteVector out = RunAndRead("ffprobe -v error -select_streams " + std::string(stream) +
+                                      " -show_entries packet=pts_time -of csv=p=0 '" + file + "'");
+    std::vector<double> times;
+    std::istringstream in(std::string(out.begin(), out.end()));
+    for (double t; in >> t;) times.push_back(t);
+    return times;
+  }
+
+  test_support::TempDir dir_{"qm-video"};
+  TimedStream s_;
+  ByteVector sound_;
+  std::string path_;
+};
+
+TEST_F(VideoExport, MatroskaIsLosslessAndTimedByTheStreamClock) {
+  const cli::CliRun run = cli::Cli({"video", path_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string mkv = path_ + ".mkv";
+  const std::vector<double> times = PacketTimes(mkv, "v:0");
+  ASSERT_EQ(times.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(times[k], kTimes[k] / 240.0, 0.001) << k;
+  EXPECT_NEAR(PacketTimes(mkv, "a:0").at(0), 1 / 240.0, 0.001);
+
+  // Every picture equals the frame file `frames` writes (BMP rows bottom up, fourth byte 0).
+  ASSERT_EQ(cli::Cli({"frames", "-n", "3", "-o", dir_.File("frames"), path_}).status, 0);
+  const ByteVector pictures =
+      RunAndRead("ffmpeg -v error -i '" + mkv + "' -vsync passthrough -f rawvideo -pix_fmt bgr0 -");
+  const size_t frameBytes = kWidth * kHeight * 4;
+  ASSERT_EQ(pictures.size(), 4 * frameBytes);
+  for (size_t k = 0; k < 4; ++k) {
+    const std::string bmp = cli::Slurp(dir_.File("frames/frame_000" + std::to_string(k) + ".bmp"));
+    ASSERT_EQ(bmp.size(), 54 + frameBytes);
+    for (int y = 0; y < kHeight; ++y) {
+      const size_t row = kWidth * 4;
+      const std::string fromBmp = bmp.substr(54 + (kHeight - 1 - y) * row, row);
+      const std::string fromMkv(pictures.begin() + k * frameBytes + y * row,
+                                pictures.begin() + k * frameBytes + (y + 1) * row);
+      ASSERT_EQ(fromBmp, fromMkv) << "frame " << k << " row " << y;
+    }
+  }
+
+  // The sound, FLAC, equals what the decoder gives sample for sample.
+  sound::StreamFile file;
+  std::string error;
+  ASSERT_TRUE(sound::LoadStreamFile(path_, file, error));
+  sound::StreamSound decoded;
+  ASSERT_TRUE(sound::DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, decoded, error));
+  const ByteVector pcm = RunAndRead("ffmpeg -v error -i '" + mkv + "' -map 0:a -f s16le -");
+  ASSERT_EQ(pcm.size(), decoded.Samples.size() * 2);
+  for (size_t i = 0; i < decoded.Samples.size(); ++i) {
+    ASSERT_EQ(static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8), decoded.Samples[i]) << i;
+  }
+}
+
+TEST_F(VideoExport, Mp4CarriesH264AndAac) {
+  const std::string mp4 = dir_.File("out.mp4");
+  const cli::CliRun run = cli::Cli({"video", "--format", "mp4", "-o", mp4, path_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ByteVector codecs =
+      RunAndRead("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + mp4 + "'");
+  EXPECT_EQ(std::string(codecs.begin(), codecs.end()), "h264\naac\n");
+  const std::vector<double> times = PacketTimes(mp4, "v:0");
+  ASSERT_EQ(times.size(), 4u);
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(sorted[k] - sorted[0], kTimes[k] / 240.0, 0.002) << k;
+}
+
+TEST_F(VideoExport, FailuresLeaveNothingBehind) {
+  TimedStream audioOnly;
+  audioOnly.SoundHeader(0, 22050, 1, 16, "SDX2", 4);
+  audioOnly.Samples(0, 1, {1, 2, 3, 4});
+  const std::string noPictures = dir_.File("sound.str");
+  ASSERT_TRUE(streamgen::WriteBytesToFile(noPictures, audioOnly.Bytes()));
+  const cli::CliRun none = cli::Cli({"video", noPictures});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "quillmoor-cli: " + noPictures + ": no pictures (no Cinepak film header)\n");
+  EXPECT_EQ(cli::Cli({"video", "-c", "7", path_}).status, 1);
+  EXPECT_EQ(cli::Cli({"video", "--format", "avi", path_}).status, 2);
+  EXPECT_EQ(cli::Cli({"video", "-o", dir_.File("missing/x.mkv"), path_}).status, 2);
+
+  const std::string target = dir_.File("cancelled.mkv");
+  size_t calls = 0;
+  const ExportResult r = ExportVideo(path_, target, {}, [&](size_t done, size_t total) {
+    EXPECT_EQ(total, 4u);
+    EXPECT_EQ(done, ++calls);
+    return done < 2;
+  });
+  EXPECT_EQ(r.Status, ExportStatus::Cancelled);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+    left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"clip.avi", "film.str", "sound.str"}));
+}
+
+}  // namespace
+}  // namespace qm::exporter
