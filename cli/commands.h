@@ -22,6 +22,8 @@ int RunList(const Words& words);
 int RunExtract(const Words& words);
 int RunAudio(const Words& words);
 int RunVideo(const Words& words);
+// info --json; `extended`: the facts the extended readers give (stream-clock timing).
+int RunInfoJson(const Words& words, bool extended);
 
 // "quillmoor-cli: " + message on stderr, and a pointer to --help; returns kExitFailure.
 int UsageError(const std::string& message);

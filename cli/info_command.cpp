@@ -96,6 +96,15 @@ std::string DescribeArchive(const viewer::ViewerState& v) {
 }  // namespace
 
 int RunInfo(const Words& words) {
+  if (std::find(words.begin(), words.end(), "--json") != words.end()) {
+    Words rest;
+    bool extended = false;
+    for (const auto& w : words) {
+      if (w == "-x" || w == "--extended") extended = true;
+      if (w != "--json" && w != "-x" && w != "--extended") rest.push_back(w);
+    }
+    return RunInfoJson(rest, extended);
+  }
   const ParsedArgs args = ParseArgs(words, {});
   if (!args.error.empty()) return UsageError(args.error);
   if (args.operands.empty()) return UsageError("info needs at least one FILE");

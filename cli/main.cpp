@@ -27,6 +27,9 @@ Commands:
         One JSON line with each reader's result code (null when not tried).
   info FILE...
         What each file is: kind, size, depth and packing, frames, members.
+  info --json [-x] FILE...
+        One JSON object per file: file, kind, width, height, depth, frames, duration_ms,
+        fps, audio (codec, rate, channels, samples) or null. -x: stream-clock timing.
   frames [-n N] [-o DIR] [--format bmp|png|none] STREAM
         Open STREAM, print "0 R" with the open result, write DIR/frame_0000.bmp, then step
         N times (default: the film's frame count), printing "i R" and writing frame_i.
