@@ -6,7 +6,9 @@
 
 namespace qm::app {
 
-ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {}
+ClientArea::ClientArea(QWidget* parent, QSize specified) : QWidget(parent) {
+  setMinimumSize(specified);
+}
 
 void ClientArea::DrawFrame(const viewer::ScreenBitmap& bitmap, QPoint at) {
   const QRect before(at_, frame_.size());
@@ -20,6 +22,10 @@ void ClientArea::WipeFrame() {
   const QRect drawn(at_, frame_.size());
   frame_ = QImage();
   update(drawn);
+}
+
+void ClientArea::resizeEvent(QResizeEvent*) {
+  if (OnResize) OnResize();
 }
 
 void ClientArea::paintEvent(QPaintEvent*) {

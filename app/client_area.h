@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "viewer/screen_bitmap.h"
 
@@ -12,7 +13,9 @@ namespace qm::app {
 
 class ClientArea : public QWidget {
  public:
-  explicit ClientArea(QWidget* parent);
+  // `specified` is the size the controls were laid out in: the area's size hint and its minimum.
+  ClientArea(QWidget* parent, QSize specified);
+  QSize sizeHint() const override { return minimumSize(); }
 
   // Draws the bitmap unscaled with its top-left corner at `at`, at once.
   void DrawFrame(const viewer::ScreenBitmap& bitmap, QPoint at);
@@ -20,8 +23,11 @@ class ClientArea : public QWidget {
   void WipeFrame();
   const QImage& DrawnFrame() const { return frame_; }
 
+  std::function<void()> OnResize;  // places the controls for the new size
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QImage frame_;

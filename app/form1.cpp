@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -24,15 +26,7 @@ namespace qm::app {
 
 namespace {
 
-// Client area the controls were laid out in; the window is opened at this size.
-constexpr QSize kClientSize(700, 564);
 constexpr QPoint kWindowPlace(247, 110);
-
-template <typename Control>
-Control* Place(Control* control, int left, int top, int width, int height) {
-  control->setGeometry(left, top, width, height);
-  return control;
-}
 
 }  // namespace
 
@@ -48,9 +42,11 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
     QMessageBox::critical(this, QStringLiteral("Quillmoor"), message);
   };
 
+  LoadOptions();
   BuildControls();
   BuildMenu();
   ConnectHandlers();
+  BuildKeys();
 
   // The picture area starts white, at the control's size.
   viewer::ResizeBitmap(Image1->Bitmap(), Image1->width(), Image1->height());
@@ -69,7 +65,11 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
 
 TForm1::~TForm1() = default;
 
-void TForm1::UpdateControls() { Button4->setEnabled(unit_.Viewer.BigArchive.ready != 0); }
+void TForm1::UpdateControls() {
+  const viewer::ViewerState& v = unit_.Viewer;
+  Button4->setEnabled(v.BigArchive.ready != 0);
+  ExtendedReading1->setChecked(v.extended);
+}
 
 void TForm1::Handle(Handler handler) {
   RunGuarded([this](const QString& failure) { Report(failure); }, [&] { (this->*handler)(); });
@@ -95,19 +95,27 @@ QAction* TForm1::AddCommand(QWidget* menu, const char* name, const QString& capt
 }
 
 void TForm1::BuildControls() {
-  Client = new ClientArea(this);
+  Client = new ClientArea(this, kClientSize);
   setCentralWidget(Client);
-  Image1 = Place(new ImageBox(Client), 8, 8, 320, 240);
-  Memo1 = Place(new LogMemo(Client), 8, 264, 385, 289);
-  FileListBox1 = Place(new FileListBox(Client), 400, 240, 289, 313);
-  DirectoryListBox1 = Place(new DirectoryListBox(Client), 400, 32, 289, 201);
-  DriveComboBox1 = Place(new DriveComboBox(Client), 400, 8, 289, 19);
+  Image1 = new ImageBox(Client);
+  Image1->setGeometry(8, 8, 320, 240);
+  Memo1 = new LogMemo(Client);
+  FileListBox1 = new FileListBox(Client);
+  DirectoryListBox1 = new DirectoryListBox(Client);
+  DriveComboBox1 = new DriveComboBox(Client);
+  LayOutControls();
   Button1 = AddButton("Button1", QStringLiteral(">"), {344, 8, 41, 25}, &TForm1::Button1Click);
   Button2 = AddButton("Button2", QStringLiteral("->"), {344, 40, 41, 25}, &TForm1::Button2Click);
   Button3 = AddButton("Button3", QStringLiteral("X"), {344, 72, 41, 25}, &TForm1::Button3Click);
   Button4 =
       AddButton("Button4", QStringLiteral("Extract"), {336, 104, 57, 25}, &TForm1::Button4Click);
   Memo1->AddLines(InitialLogLines());
+
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  // A long sentence is cut at the window's edge instead of widening the window.
+  StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addWidget(StatusLine, 1);
 
   Image1->setObjectName(QStringLiteral("Image1"));
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -137,6 +145,12 @@ void TForm1::BuildControls() {
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 
+  // A file or folder dropped anywhere on the window opens; the log takes no drops, so a
+  // dropped file is not pasted into it as text.
+  setAcceptDrops(true);
+  Memo1->setAcceptDrops(false);
+  Memo1->viewport()->setAcceptDrops(false);
+
   move(kWindowPlace);
 }
 
@@ -163,10 +177,18 @@ void TForm1::BuildMenu() {
   N1 = Command1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   SaveLog1 = AddCommand(Command1, "SaveLog1", QStringLiteral("Save Log"), &TForm1::SaveLog1Click);
-  About1 = AddCommand(MainMenu1, "About1", QStringLiteral("Options"), nullptr);
+  Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
+  Options1->setObjectName(QStringLiteral("Options1"));
+  About1 = Options1->menuAction();
+  About1->setObjectName(QStringLiteral("About1"));
+  ExtendedReading1 = AddCommand(Options1, "ExtendedReading1", QStringLiteral("Extended reading"),
+                                &TForm1::ExtendedReading1Click);
+  ExtendedReading1->setCheckable(true);
+  PictureWindow1 = AddCommand(Options1, "PictureWindow1", QStringLiteral("Picture Window"),
+                              &TForm1::PictureWindow1Click);
   Help1 = AddCommand(MainMenu1, "Help1", QStringLiteral("Help"), &TForm1::Help1Click);
   About2 = AddCommand(MainMenu1, "About2", QStringLiteral("About"), &TForm1::About2Click);
-  resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
+  resize(sizeHint());
 }
 
 void TForm1::ConnectHandlers() {
@@ -174,6 +196,7 @@ void TForm1::ConnectHandlers() {
     Report(failure);
   };
   // The lists guard their own notifications.
+  Client->OnResize = [this] { LayOutControls(); };
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   FileListBox1->OnChange = [this] { FileListBox1Change(); };

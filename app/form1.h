@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QSize>
 #include <functional>
 #include <string>
 
@@ -12,11 +13,16 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
 
 namespace qm::app {
+
+// The client area the controls were laid out in; the window opens at this size and cannot
+// become smaller.
+inline constexpr QSize kClientSize(700, 564);
 
 class ClientArea;
 class DirectoryListBox;
@@ -51,9 +57,15 @@ class TForm1 : public QMainWindow {
   QAction* Save1 = nullptr;
   QAction* N1 = nullptr;
   QAction* SaveLog1 = nullptr;
-  QAction* About1 = nullptr;  // "Options": does nothing
+  QAction* About1 = nullptr;  // "Options" on the menu bar: opens its menu
+  QMenu* Options1 = nullptr;
+  QAction* ExtendedReading1 = nullptr;  // checkable; remembered between runs
+  QAction* PictureWindow1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About2 = nullptr;
+  // Under the specified area: what the selected file is, or in one sentence why nothing shows,
+  // and the outcome of the last long command. The log keeps only its own lines.
+  QLabel* StatusLine = nullptr;
 
   // The path Save Log writes to; empty when the user cancels. When unset, SaveDialog1 asks.
   std::function<QString()> ChooseLogPath;
@@ -79,6 +91,9 @@ class TForm1 : public QMainWindow {
   void Button3Click();
   void Button4Click();
   void Timer1Timer();
+  void ExtendedReading1Click();
+  void PictureWindow1Click();
+  void PlayOrStop();
 
  public:
   // Runs the reader cascade on `name` and shows the picture: 0 when shown, 1 otherwise.
@@ -86,11 +101,24 @@ class TForm1 : public QMainWindow {
 
   Unit1& Unit() { return unit_; }
 
+  // Goes to `path` as the lists would: a folder is opened, a file's folder is opened and the
+  // file selected. What cannot be opened is said in the status line.
+  void OpenPath(const QString& path);
+  QString StatusText() const;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   using Handler = void (TForm1::*)();
   void BuildControls();
   void BuildMenu();
   void ConnectHandlers();
+  void LayOutControls();
+  void BuildKeys();
+  void LoadOptions();
+  void ShowStatus(const QString& text);
   // Runs a handler as a click or a pick does: a failure goes to the error box, and the
   // controls follow whatever the handler changed, even when it failed half way.
   void Handle(Handler handler);

@@ -32,7 +32,8 @@ Bytes SolidBanner(int width, int height, uint16_t colour) {
                                std::vector<uint16_t>(static_cast<size_t>(width * height), colour));
 }
 
-Bytes SolidStream(int width, int height, int32_t frameCount, const std::vector<StreamFrame>& frames) {
+Bytes SolidStream(int width, int height, int32_t frameCount,
+                  const std::vector<StreamFrame>& frames) {
   streamgen::StreamBuilder stream;
   stream.FilmHeader(width, height, frameCount);
   const auto w = static_cast<uint16_t>(width);
@@ -76,7 +77,11 @@ Bytes WindowFixture::Read(const QString& name) const {
 
 TForm1& WindowFixture::Open() {
   QDir::setCurrent(dir_.path());
+  form_.reset();  // a second Open() is the program started again
   unit_ = std::make_unique<Unit1>();
+  if (!settingsFile.isEmpty()) {
+    unit_->Settings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+  }
   form_ = std::make_unique<TForm1>(*unit_);
   form_->Timer1->stop();
   form_->ShowError = [this](const QString& message) { errors << message; };

@@ -48,6 +48,7 @@ class WindowFixture {
 
   QStringList errors;        // what the error box would have shown
   QString logPathToChoose;   // what the save dialog answers
+  QString settingsFile;      // when set, the window remembers its options in this file
 
  private:
   QTemporaryDir dir_;

@@ -132,7 +132,9 @@ void WindowTest::startState() {
   QCOMPARE(bar[1]->text(), QStringLiteral("Options"));
   QCOMPARE(bar[2]->text(), QStringLiteral("Help"));
   QCOMPARE(bar[3]->text(), QStringLiteral("About"));
-  QVERIFY(bar[1]->menu() == nullptr && bar[2]->menu() == nullptr && bar[3]->menu() == nullptr);
+  QVERIFY(bar[2]->menu() == nullptr && bar[3]->menu() == nullptr);
+  // Options opens its menu: the reading switch and the picture window.
+  QCOMPARE(bar[1]->menu()->actions().size(), 2);
   const QList<QAction*> items = w.Command1->actions();
   QCOMPARE(items.size(), 4);
   QCOMPARE(items[0]->text(), QStringLiteral("Convert Current Dir"));

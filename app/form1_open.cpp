@@ -1,0 +1,73 @@
+// Opening a path given from outside the lists: the command line's PATH and a file or folder
+// dropped on the window. Both go where the lists would go by hand.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/directory_list_box.h"
+#include "app/file_list_box.h"
+#include "app/form1.h"
+#include "app/guard.h"
+#include "app/native_name.h"
+
+namespace qm::app {
+namespace {
+
+// The first local file or folder a drag carries; empty when it carries none.
+QString DroppedPath(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+int EntryRow(const FileListBox& list, const std::string& native) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list.NativeEntry(i) == native) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void TForm1::OpenPath(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) {
+    ShowStatus(QStringLiteral("No such file or folder: ") + path);
+    return;
+  }
+  RunGuarded(
+      [this](const QString& failure) { Report(failure); },
+      [&] {
+        DirectoryListBox1->SetDirectory(info.isDir() ? info.absoluteFilePath()
+                                                     : info.absolutePath());
+        if (info.isDir()) return;
+        const int row = EntryRow(*FileListBox1, NativeName(info.fileName()));
+        if (row < 0) {
+          ShowStatus(info.fileName() + QStringLiteral(" is not in the list: hidden files and "
+                                                      "folders are not listed"));
+          return;
+        }
+        FileListBox1->setCurrentRow(row);
+        FileListBox1->scrollToItem(FileListBox1->item(row));
+      });
+  UpdateControls();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedPath(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenPath(path);
+}
+
+}  // namespace qm::app

@@ -1,0 +1,36 @@
+// The Options menu and the status line.
+
+#include <QLabel>
+#include <QSettings>
+
+#include "app/file_list_box.h"
+#include "app/form1.h"
+
+namespace qm::app {
+namespace {
+
+const QString kExtendedKey = QStringLiteral("reading/extended");
+
+}  // namespace
+
+void TForm1::LoadOptions() {
+  if (unit_.Settings) unit_.Viewer.extended = unit_.Settings->value(kExtendedKey, false).toBool();
+}
+
+void TForm1::ExtendedReading1Click() {
+  unit_.Viewer.extended = ExtendedReading1->isChecked();
+  if (unit_.Settings) unit_.Settings->setValue(kExtendedKey, unit_.Viewer.extended);
+  // The selected file is read again under the new switch, as selecting it would.
+  if (!FileListBox1->FileName().isEmpty()) FileListBox1Change();
+}
+
+void TForm1::PictureWindow1Click() {}
+
+void TForm1::ShowStatus(const QString& text) {
+  StatusLine->setText(text);
+  StatusLine->setToolTip(text);  // a sentence longer than the window is cut there
+}
+
+QString TForm1::StatusText() const { return StatusLine->text(); }
+
+}  // namespace qm::app
