@@ -31,7 +31,12 @@ std::vector<uint8_t> EncodeWav(uint32_t rate, uint32_t channels, std::span<const
   PutLE(out, 16, 2);
   PutTag(out, "data");
   PutLE(out, static_cast<uint32_t>(dataBytes), 4);
-  for (const int16_t s : samples) PutLE(out, static_cast<uint16_t>(s), 2);
+  out.resize(44 + dataBytes);
+  uint8_t* dst = out.data() + 44;
+  for (const int16_t s : samples) {
+    *dst++ = static_cast<uint8_t>(s);
+    *dst++ = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+  }
   return out;
 }
 
