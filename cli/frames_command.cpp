@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/cli_args.h"
 #include "cli/commands.h"
@@ -38,7 +40,8 @@ int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
     }
     return kExitWrongInput;
   }
-  const viewer::WriteResult w = viewer::WritePicture(frame, FrameName(dir, index, *format), *format);
+  const viewer::WriteResult w =
+      viewer::WritePicture(frame, FrameName(dir, index, *format), *format);
   if (!w) Complain(w.error);
   return w ? kExitOk : kExitFailure;
 }
@@ -50,6 +53,32 @@ bool MakeDirectory(const std::string& dir) {
   if (!ec) return true;
   Complain("cannot create directory " + dir + ": " + ec.message());
   return false;
+}
+
+// Step numbers as ranges ("2-6, 9"); past kShown ranges the rest is counted, not listed.
+std::string StepList(const std::vector<long>& steps) {
+  constexpr size_t kShown = 20;
+  std::string out;
+  size_t ranges = 0;
+  for (size_t i = 0; i < steps.size();) {
+    size_t j = i;
+    while (j + 1 < steps.size() && steps[j + 1] == steps[j] + 1) ++j;
+    if (ranges == kShown) {
+      out.append(", and ").append(std::to_string(steps.size() - i)).append(" more");
+      break;
+    }
+    if (ranges++ > 0) out += ", ";
+    out += std::to_string(steps[i]);
+    if (j > i) out.append(1, '-').append(std::to_string(steps[j]));
+    i = j + 1;
+  }
+  return out;
+}
+
+// A step fails when its frame was not decoded, except the step that wraps: after the last frame
+// the walk meets the film header once, and playback shows the last frame again there.
+bool StepFailed(const stream::StreamState& s, int32_t result) {
+  return result != stream::kNextOk && !(result == stream::kNextNotFrame && s.FilmChunkAt == 0);
 }
 
 }  // namespace
@@ -82,11 +111,21 @@ int RunFrames(const Words& words) {
   if (format && !MakeDirectory(dir)) return kExitFailure;
   viewer::ScreenBitmap frame;
   int status = WriteFrame(v, dir, 0, format, frame);
-  const long count = steps ? *steps : std::max<long>(v.stream.StreamFrameCount, 0);
+  // Without -n, no more steps than the file holds frames: a header may claim billions.
+  const long count = steps ? *steps
+                           : std::min<long>(std::max<long>(v.stream.StreamFrameCount, 0),
+                                            stream::CountFrameChunks(v.stream));
+  std::vector<long> failed;
   for (long i = 1; i <= count && status != kExitFailure; ++i) {
     const int32_t r = stream::NextStreamFrame(v.stream, v.picture);
     std::cout << i << ' ' << r << '\n';
+    if (StepFailed(v.stream, r)) failed.push_back(i);
     status = std::max(status, WriteFrame(v, dir, i, format, frame));
+  }
+  if (!failed.empty()) {
+    Complain(std::to_string(failed.size()) + " of " + std::to_string(count) +
+             (count == 1 ? " step" : " steps") + " failed: " + StepList(failed));
+    status = std::max(status, kExitWrongInput);
   }
   return status;
 }

@@ -19,11 +19,12 @@ struct Canvas {
   size_t bpp = 4;     // bytes per pixel
   size_t stride = 0;  // bytes per picture row
   uint32_t width = 0;
-  int64_t paintRows = 0;  // rows that lie inside the pixel array
-  int64_t x = 0, y = 0;   // the next block's top-left pixel
-  int64_t rowLimit = 0;   // L: height times the strips begun so far
-  size_t at = 0;          // byte offset of (x, y), kept up to date while walking
-  bool rowWhole = false;  // all four rows of the current block row lie in the picture
+  int64_t left = 0, right = 0;  // the strip's columns: blocks run from left to before right
+  int64_t paintRows = 0;        // rows that lie inside the pixel array
+  int64_t x = 0, y = 0;         // the next block's top-left pixel
+  int64_t rowLimit = 0;         // the strip ends at this row (specified: height times strips)
+  size_t at = 0;                // byte offset of (x, y), kept up to date while walking
+  bool rowWhole = false;        // all four rows of the current block row lie in the picture
 
   // After y (or x) changed other than by one block.
   void EnterRow() {
@@ -34,14 +35,14 @@ struct Canvas {
   // The block at (x, y) lies wholly in the picture.
   bool Whole() const { return rowWhole && x + 4 <= width; }
   // Some of it does (a block at the bottom or right edge).
-  bool Partly() const { return y < paintRows; }
+  bool Partly() const { return y < paintRows && x < width; }
   uint8_t* Block() const { return pixels + at; }
 
   void Advance() {
     x += 4;
     at += 4 * bpp;
-    if (x >= width) {
-      x = 0;
+    if (x >= right) {
+      x = left;
       y += 4;
       EnterRow();
     }
@@ -50,12 +51,13 @@ struct Canvas {
   // Advances over up to `count` blocks at once, as many single steps would, but never past the
   // first block at or below the row limit (later strips go on from there).
   void Skip(int64_t count) {
-    const int64_t perRow = std::max<int64_t>(1, (int64_t{width} + 3) / 4);
+    const int64_t perRow = std::max<int64_t>(1, (right - left + 3) / 4);
     const int64_t rowsLeft = (rowLimit - y + 3) / 4;
-    const int64_t blocksLeft = rowsLeft * perRow - x / 4;
-    const int64_t index = x / 4 + std::min(count, blocksLeft);
+    const int64_t column = (x - left) / 4;
+    const int64_t blocksLeft = rowsLeft * perRow - column;
+    const int64_t index = column + std::min(count, blocksLeft);
     y += 4 * (index / perRow);
-    x = 4 * (index % perRow);
+    x = left + 4 * (index % perRow);
     EnterRow();
   }
 };
@@ -366,6 +368,103 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
   return kCinepakOk;
 }
 
+inline uint32_t Be24(const uint8_t* p) {
+  return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
+}
+
+// Several strips as FFmpeg reads them (FORMATS 6.7): each header gives its rectangle, a top of
+// 0 meaning "below the previous strip, the bottom word a height"; ids are one byte and sizes 24
+// bits; strip i starts from strip i - 1's codebooks unless frame flag bit 0 says each strip
+// keeps its own.
+template <int Bpp>
+int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data, int64_t length,
+                             uint32_t strips, Canvas& cv, uint32_t width, uint32_t height) {
+  const uint8_t* const base = data.data();
+  const size_t size = data.size();
+  const bool ownCodebooks = base[0] & 1u;
+  const int64_t width4 = (int64_t{width} + 3) & ~int64_t{3};
+  const int64_t height4 = (int64_t{height} + 3) & ~int64_t{3};
+  int64_t y0 = 0;
+  size_t pos = 10;
+  for (uint32_t k = 0; k < strips; ++k) {
+    Codebook& v4 = *ctx.V4[k];
+    Codebook& v1 = *ctx.V1[k];
+    if (k > 0 && !ownCodebooks) {
+      v4 = *ctx.V4[k - 1];
+      v1 = *ctx.V1[k - 1];
+    }
+    // Chunks before the strip header (the stream writer's 6-byte FE atom) are stepped over.
+    for (;;) {
+      if (pos > size || size - pos < 4) return kCinepakPastEnd;
+      if (base[pos] == 0x10 || base[pos] == 0x11) break;
+      const uint32_t n = Be24(base + pos + 1);
+      if (n < 4) return kCinepakPastEnd;  // would never move on
+      pos += n;
+      if (static_cast<int64_t>(pos) > length) return kCinepakPastEnd;
+    }
+    if (size - pos < 12) return kCinepakPastEnd;
+    const uint8_t* h = base + pos;
+    const uint32_t stripSize = Be24(h + 1);
+    const int64_t y1 = Be16(h + 4), x1 = Be16(h + 6), y2 = Be16(h + 8), x2 = Be16(h + 10);
+    const int64_t top = y1 == 0 ? y0 : y1;
+    const int64_t bottom = y1 == 0 ? y0 + y2 : y2;
+    if (stripSize < 12 || x2 > width4 || bottom > height4 || x1 >= x2 || top >= bottom) {
+      return kCinepakBadStrip;
+    }
+    cv.left = cv.x = x1;
+    cv.right = x2;
+    cv.y = top;
+    cv.rowLimit = bottom;
+    cv.EnterRow();
+    const size_t stripEnd = std::min(size, pos + stripSize);
+    pos += 12;
+    while (pos < stripEnd && stripEnd - pos >= 4) {
+      const uint16_t id = static_cast<uint16_t>(base[pos] << 8);
+      // A chunk running past its strip is cut at the strip's end.
+      const size_t n = std::min<size_t>(Be24(base + pos + 1), stripEnd - pos);
+      if (n < 4) return kCinepakPastEnd;  // would never move on
+      ChunkReader r{base + pos + 4, base + size};
+      if (!RunChunk<Bpp>(id, r, static_cast<int32_t>(n - 4), cv, v4, v1)) return kCinepakPastEnd;
+      pos += n;
+    }
+    pos = stripEnd;
+    y0 = bottom;
+  }
+  return kCinepakOk;
+}
+
+enum class Strips { Specified, Extended };
+
+template <Strips Kind>
+int32_t DecodeFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
+                    std::span<uint8_t> pixels, uint32_t width, uint32_t height,
+                    int32_t bitsPerPixel) {
+  const size_t bpp = bitsPerPixel == 32 ? 4 : 3;
+  if (data.size() < 10) return kCinepakPastEnd;
+  uint32_t strips = Be16(data.data() + 8);
+  if constexpr (Kind == Strips::Extended) strips = std::min(strips, kMaxExtendedStrips);
+  if (const int32_t r = EnsureCodebooks(context, strips); r != kCinepakOk) return r;
+
+  Canvas cv;
+  cv.pixels = pixels.data();
+  cv.width = width;
+  cv.right = width;
+  cv.bpp = bpp;
+  cv.stride = static_cast<size_t>(width) * bpp;
+  // A picture array smaller than width x height (it never is from the reader) is painted only
+  // as far as it goes.
+  cv.paintRows = cv.stride == 0
+                     ? 0
+                     : std::min<int64_t>(height, static_cast<int64_t>(pixels.size() / cv.stride));
+  if constexpr (Kind == Strips::Extended) {
+    if (bpp == 4) return DecodeStripsExtended<4>(context, data, length, strips, cv, width, height);
+    return DecodeStripsExtended<3>(context, data, length, strips, cv, width, height);
+  } else {
+    if (bpp == 4) return DecodeStrips<4>(context, data, length, strips, cv, width, height);
+    return DecodeStrips<3>(context, data, length, strips, cv, width, height);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<CinepakContext> CreateCinepakContext() {
@@ -379,23 +478,13 @@ std::unique_ptr<CinepakContext> CreateCinepakContext() {
 int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
                            std::span<uint8_t> pixels, uint32_t width, uint32_t height,
                            int32_t bitsPerPixel) {
-  const size_t bpp = bitsPerPixel == 32 ? 4 : 3;
-  if (data.size() < 10) return kCinepakPastEnd;
-  const uint32_t strips = Be16(data.data() + 8);
-  if (const int32_t r = EnsureCodebooks(context, strips); r != kCinepakOk) return r;
+  return DecodeFrame<Strips::Specified>(context, data, length, pixels, width, height, bitsPerPixel);
+}
 
-  Canvas cv;
-  cv.pixels = pixels.data();
-  cv.width = width;
-  cv.bpp = bpp;
-  cv.stride = static_cast<size_t>(width) * bpp;
-  // A picture array smaller than width x height (it never is from the reader) is painted only
-  // as far as it goes.
-  cv.paintRows = cv.stride == 0
-                     ? 0
-                     : std::min<int64_t>(height, static_cast<int64_t>(pixels.size() / cv.stride));
-  if (bpp == 4) return DecodeStrips<4>(context, data, length, strips, cv, width, height);
-  return DecodeStrips<3>(context, data, length, strips, cv, width, height);
+int32_t DecodeCinepakFrameExtended(CinepakContext& context, std::span<const uint8_t> data,
+                                   int32_t length, std::span<uint8_t> pixels, uint32_t width,
+                                   uint32_t height, int32_t bitsPerPixel) {
+  return DecodeFrame<Strips::Extended>(context, data, length, pixels, width, height, bitsPerPixel);
 }
 
 }  // namespace qm::stream

@@ -12,6 +12,8 @@
 namespace qm::stream {
 
 inline constexpr uint32_t kMaxCinepakStrips = 4800;
+// Extended reading takes at most this many strips of a frame, as FFmpeg does.
+inline constexpr uint32_t kMaxExtendedStrips = 32;
 
 // Results of DecodeCinepakFrame.
 inline constexpr int32_t kCinepakOk = 0;
@@ -45,5 +47,13 @@ std::unique_ptr<CinepakContext> CreateCinepakContext();
 int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
                            std::span<uint8_t> pixels, uint32_t width, uint32_t height,
                            int32_t bitsPerPixel);
+
+// The same for Extended reading: several strips, each with its own rectangle (absolute, or
+// relative to the strip above), ids of one byte and sizes of 24 bits, as FFmpeg's encoder writes
+// them. kCinepakBadStrip for a rectangle outside the picture (rounded up to whole blocks) or
+// empty; `length` (the FRME frame size) bounds the search for strip headers.
+int32_t DecodeCinepakFrameExtended(CinepakContext& context, std::span<const uint8_t> data,
+                                   int32_t length, std::span<uint8_t> pixels, uint32_t width,
+                                   uint32_t height, int32_t bitsPerPixel);
 
 }  // namespace qm::stream

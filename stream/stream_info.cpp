@@ -5,9 +5,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/file_handle.h"
 #include "still/be_data.h"
-#include "stream/chunk_walk.h"
+#include "stream/chunk_list.h"
+#include "stream/film_index.h"
+#include "stream/stream_file.h"
 #include "stream/stream_reader.h"
 
 namespace qm::stream {
@@ -32,73 +33,107 @@ void Count(StreamInfo& info, std::unordered_map<std::string, size_t>& where, con
   kind.Bytes += size;
 }
 
-// The FILM chunk's first 44 bytes (past the file's end read as zero).
-std::array<uint8_t, 44> ReadFilmFields(platform::FileHandle& file, uint64_t pos) {
+// The film header's facts, and what OpenStream would say of it.
+int32_t ReadFilmHeader(still::Bytes f, StreamInfo& info) {
+  if (std::string_view(reinterpret_cast<const char*>(f.data() + 16), 4) != "FHDR") {
+    return kOpenNoFilmHeader;
+  }
+  if (still::ReadBE32(f, 20) != 0 ||
+      std::string_view(reinterpret_cast<const char*>(f.data() + 24), 4) != "cvid") {
+    return kOpenNotCinepak;
+  }
+  info.Height = still::ReadBE32(f, 28);
+  info.Width = still::ReadBE32(f, 32);
+  info.FrameCount = still::ReadBE32(f, 40);
+  return kOpenOk;
+}
+
+// The specified walk: from the first-chunk offset, by each chunk's size.
+int32_t WalkSpecified(StreamFile& file, StreamInfo& info) {
+  const uint64_t fileSize = file.Size();
+  int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met
+  uint64_t pos = info.FirstChunk;
+  std::unordered_map<std::string, size_t> kindIndex;
+  while (pos < fileSize) {
+    if (fileSize - pos < 8) {
+      info.WalkEndedEarly = true;
+      break;
+    }
+    std::array<uint8_t, 44> f{};
+    const still::Bytes got = file.Peek(pos, f.size());
+    std::copy(got.begin(), got.end(), f.begin());
+    const still::Bytes fb(f);
+    const auto size = static_cast<uint32_t>(still::ReadBE32(fb, 4));
+    std::string tag = TagText(f.data());
+    if (tag == "FILM") {
+      tag = "FILM/" + TagText(f.data() + 16);
+      if (result == kOpenNoFilmChunk) result = ReadFilmHeader(fb, info);
+      if (tag == "FILM/FRME") {
+        info.Frames.push_back({static_cast<uint32_t>(pos), size, still::ReadBE32(fb, 20)});
+      }
+    }
+    Count(info, kindIndex, tag, size);
+    if (size == 0) {
+      info.WalkEndedEarly = true;
+      break;
+    }
+    pos += size;
+  }
+  return result;
+}
+
+// The robust walk of real streams, with the film timed by its clock.
+int32_t WalkExtended(StreamFile& file, StreamInfo& info) {
+  StreamChunkList list;
+  std::vector<FilmChunk> film;
+  if (!ListStreamChunks(file, list) || !IndexFilmChunks(file, list, film)) {
+    return kOpenCannotAllocate;
+  }
+  std::unordered_map<std::string, size_t> kindIndex;
+  for (const StreamChunk& c : list.Chunks) {
+    uint8_t tags[8];
+    for (int i = 0; i < 4; ++i) {
+      tags[i] = static_cast<uint8_t>(c.Type >> (24 - 8 * i));
+      tags[4 + i] = static_cast<uint8_t>(c.Subtype >> (24 - 8 * i));
+    }
+    std::string tag = TagText(tags);
+    if (c.Subtype != 0 && IsKnownChunkType(c.Type)) tag.append(1, '/').append(TagText(tags + 4));
+    Count(info, kindIndex, tag, c.Size);
+  }
+  info.WalkEndedEarly = list.Truncated;
+  info.UnknownChunks = list.UnknownChunks;
+  if (film.empty()) return kOpenNoFilmChunk;
   std::array<uint8_t, 44> f{};
-  if (file.Seek(static_cast<int64_t>(pos), platform::SeekOrigin::Start) >= 0) file.Read(f);
-  return f;
+  const still::Bytes got = file.Peek(film.front().Offset, f.size());
+  std::copy(got.begin(), got.end(), f.begin());
+  const int32_t result = ReadFilmHeader(f, info);
+  info.Timing = TimeFilm(film);
+  for (const FilmChunk& c : film) {
+    if (c.Subtype == ChunkTag("FRME")) {
+      info.Frames.push_back({c.Offset, c.Size, static_cast<int32_t>(c.Duration)});
+    }
+  }
+  return result;
 }
 
 }  // namespace
 
-int32_t DescribeStream(const std::string& path, StreamInfo& info) {
+int32_t DescribeStream(const std::string& path, StreamInfo& info, bool extended) {
   info = StreamInfo{};
-  platform::FileHandle file = platform::FileHandle::OpenRead(path);
-  if (!file.IsOpen()) return kOpenCannotOpen;
-  const int64_t length = file.Length();
-  if (length < 0) return kOpenCannotOpen;
-  const uint64_t fileSize = std::min<uint64_t>(static_cast<uint64_t>(length), UINT32_MAX);
+  info.Extended = extended;
+  StreamFile file;
+  if (!file.Open(path)) return kOpenCannotOpen;
+  const uint64_t fileSize = file.Size();
   info.FileSize = static_cast<uint32_t>(fileSize);
 
-  std::array<uint8_t, 24> head{};
-  file.Read(head);
-  const still::Bytes header(head.data(), std::min<uint64_t>(fileSize, head.size()));
-  if (fileSize < 4 || std::string_view(reinterpret_cast<const char*>(head.data()), 4) != "SHDR") {
-    return kOpenNoStreamHeader;
-  }
-  if (still::ReadBE32(header, 20) != 2) return kOpenBadVersion;
+  const still::Bytes header = file.Peek(0, 24);
+  const bool shdr = header.size() >= 4 &&
+                    std::string_view(reinterpret_cast<const char*>(header.data()), 4) == "SHDR";
+  if (!shdr && !extended) return kOpenNoStreamHeader;
+  if (shdr && still::ReadBE32(header, 20) != 2) return kOpenBadVersion;
+  if (extended) return WalkExtended(file, info);
   info.FirstChunk = static_cast<uint32_t>(still::ReadBE32(header, 4));
-
-  int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met
-  uint64_t pos = info.FirstChunk;
-  ChunkHeader h;
-  std::unordered_map<std::string, size_t> kindIndex;
-  while (pos < fileSize) {
-    if (!ReadChunkHeader(file, fileSize, pos, h)) {
-      info.WalkEndedEarly = true;
-      break;
-    }
-    std::string tag = TagText(h.Tag.data());
-    if (h.Is("FILM")) {
-      const auto f = ReadFilmFields(file, pos);
-      const still::Bytes fb(f);
-      tag = "FILM/" + TagText(f.data() + 16);
-      const bool first = result == kOpenNoFilmChunk;
-      if (first) {
-        result = std::string_view(reinterpret_cast<const char*>(f.data() + 16), 4) != "FHDR"
-                     ? kOpenNoFilmHeader
-                 : (still::ReadBE32(fb, 20) != 0 ||
-                    std::string_view(reinterpret_cast<const char*>(f.data() + 24), 4) != "cvid")
-                     ? kOpenNotCinepak
-                     : kOpenOk;
-        if (result == kOpenOk) {
-          info.Height = still::ReadBE32(fb, 28);
-          info.Width = still::ReadBE32(fb, 32);
-          info.FrameCount = still::ReadBE32(fb, 40);
-        }
-      }
-      if (tag == "FILM/FRME") {
-        info.Frames.push_back({static_cast<uint32_t>(pos), h.Size, still::ReadBE32(fb, 20)});
-      }
-    }
-    Count(info, kindIndex, tag, h.Size);
-    if (h.Size == 0) {
-      info.WalkEndedEarly = true;
-      break;
-    }
-    pos += h.Size;
-  }
-  return result;
+  return WalkSpecified(file, info);
 }
 
 }  // namespace qm::stream

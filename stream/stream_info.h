@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "stream/stream_clock.h"
+
 namespace qm::stream {
 
 struct StreamChunkKind {
@@ -28,11 +30,16 @@ struct StreamInfo {
   std::vector<StreamFrameInfo> Frames;      // every FRME chunk, in file order
   std::vector<StreamChunkKind> ChunkKinds;  // in order of first appearance
   bool WalkEndedEarly = false;  // a chunk of size 0 or a header past the end stopped the walk
+  // Extended reading: the robust walk (chunk kinds of the whole file, the film's frames up to
+  // the first GOTO) and the film's timing.
+  bool Extended = false;
+  uint32_t UnknownChunks = 0;
+  FilmTiming Timing;
 };
 
 // Fills `info` and returns what OpenStream would say of the header and film header (0, or
 // 1 to 6 as OpenStream's codes); the frames themselves are not decoded. Frames and chunk kinds
 // are filled as far as the walk got, also when the result is not 0.
-int32_t DescribeStream(const std::string& path, StreamInfo& info);
+int32_t DescribeStream(const std::string& path, StreamInfo& info, bool extended = false);
 
 }  // namespace qm::stream

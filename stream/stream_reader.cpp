@@ -3,51 +3,68 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "still/be_data.h"
-#include "stream/chunk_walk.h"
+#include "stream/chunk_list.h"
+#include "stream/stream_clock.h"
 
 namespace qm::stream {
 namespace {
 
 constexpr size_t kChunkBufferSize = size_t{kMaxFilmChunkSize} + kChunkSpareBytes;
 
+uint32_t Be32(still::Bytes b, size_t at) { return static_cast<uint32_t>(still::ReadBE32(b, at)); }
+
 bool TagAt(still::Bytes buf, size_t offset, const char (&tag)[5]) {
-  for (size_t i = 0; i < 4; ++i) {
-    if (still::ByteAt(buf, offset + i) != static_cast<uint8_t>(tag[i])) return false;
-  }
-  return true;
+  return Be32(buf, offset) == ChunkTag(tag) && offset + 4 <= buf.size();
 }
 
-// Checks the stream header and the film header of an open file and finds the film's first
-// chunk. Returns 0 or an OpenStream code (2 to 6).
-int32_t ReadFilmHeader(platform::FileHandle& file, uint64_t fileSize, uint64_t& filmPos,
-                       std::array<uint8_t, 256>& film) {
-  std::vector<uint8_t> window(
-      static_cast<size_t>(std::min<uint64_t>(kStreamHeaderWindow, fileSize)));
-  if (file.Seek(0, platform::SeekOrigin::Start) < 0) return kOpenNoStreamHeader;
-  const int64_t got = file.Read(window);
-  const still::Bytes header(window.data(), got > 0 ? static_cast<size_t>(got) : 0);
-  if (!TagAt(header, 0, "SHDR")) return kOpenNoStreamHeader;
-  if (still::ReadBE32(header, 20) != 2) return kOpenBadVersion;
-  uint64_t p = static_cast<uint32_t>(still::ReadBE32(header, 4));
-  if (p > fileSize) return kOpenNoFilmChunk;
-  ChunkHeader h;
-  for (;;) {
-    if (!ReadChunkHeader(file, fileSize, p, h)) return kOpenNoFilmChunk;
-    if (h.Is("FILM")) break;
-    p += h.Size;
-    if (p >= fileSize || h.Size == 0) return kOpenNoFilmChunk;
+// The stream header: "SHDR" and version 2. With Extended reading a file may also be a bare list
+// of chunks, as stream tools write them before weaving (FORMATS 6.1). Returns 0 or 2 or 3.
+int32_t CheckStreamHeader(StreamFile& file, bool extended) {
+  const still::Bytes head = file.Peek(0, 24);
+  if (!TagAt(head, 0, "SHDR")) {
+    if (!extended || head.size() < 8) return kOpenNoStreamHeader;
+    const uint32_t first = Be32(head, 0);
+    for (const uint32_t bare : {ChunkTag("FILM"), ChunkTag("FILL"), ChunkTag("CTRL"),
+                                ChunkTag("SNDS"), ChunkTag("SANM")}) {
+      if (first == bare) return kOpenOk;
+    }
+    return kOpenNoStreamHeader;
   }
-  film.fill(0);
-  if (file.Seek(static_cast<int64_t>(p), platform::SeekOrigin::Start) < 0) return kOpenNoFilmChunk;
-  const int64_t filmGot = file.Read(film);
-  const still::Bytes fhdr(film.data(), filmGot > 0 ? static_cast<size_t>(filmGot) : 0);
+  return Be32(head, 20) == 2 ? kOpenOk : kOpenBadVersion;
+}
+
+// Indexes the film's chunks: the specified walk from the first-chunk offset, or the robust walk
+// of the whole file. Returns 0, kOpenNoFilmChunk or kOpenCannotAllocate.
+int32_t IndexFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index) {
+  if (extended) {
+    StreamChunkList list;
+    if (!ListStreamChunks(file, list) || !IndexFilmChunks(file, list, index)) {
+      return kOpenCannotAllocate;
+    }
+  } else {
+    const uint64_t first = Be32(file.Peek(0, 8), 4);
+    if (first > file.Size()) return kOpenNoFilmChunk;
+    if (!IndexFilmChunks(file, first, index)) return kOpenCannotAllocate;
+  }
+  return index.empty() ? kOpenNoFilmChunk : kOpenOk;
+}
+
+// The film header: the first FILM chunk must be "FHDR" with word 20 zero and codec "cvid".
+int32_t CheckFilmHeader(still::Bytes fhdr) {
   if (!TagAt(fhdr, 16, "FHDR")) return kOpenNoFilmHeader;
-  if (still::ReadBE32(fhdr, 20) != 0 || !TagAt(fhdr, 24, "cvid")) return kOpenNotCinepak;
-  filmPos = p;
+  if (Be32(fhdr, 20) != 0 || !TagAt(fhdr, 24, "cvid")) return kOpenNotCinepak;
   return kOpenOk;
+}
+
+// Timer ticks (10 ms) for a frame shown `clockTicks` of the 240 Hz clock; the rounding left over
+// goes to the next frame, so a film of 8-tick frames alternates 3 and 4 timer ticks.
+int32_t TimerTicksFor(StreamState& s, uint32_t clockTicks) {
+  const double exact = clockTicks / 2.4 + s.TickCarry;
+  const auto ticks = static_cast<int32_t>(std::min(exact + 0.5, double{INT32_MAX}));
+  s.TickCarry = exact - ticks;
+  return ticks;
 }
 
 }  // namespace
@@ -64,24 +81,25 @@ void CloseStream(StreamState& s) {
   if (!s.StreamOpen) return;
   s.StreamHandle.Close();
   s.CinepakContext.reset();
+  s.FilmChunks.clear();
+  s.FilmChunkAt = 0;
   ResetStreamState(s);
 }
 
-int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path) {
+int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path,
+                   bool extended) {
   CloseStream(s);
-  platform::FileHandle file = platform::FileHandle::OpenRead(path);
-  if (!file.IsOpen()) return kOpenCannotOpen;
-  const int64_t length = file.Length();
-  if (length < 0) return kOpenCannotOpen;
-  // Chunk offsets are 32-bit: nothing past 4 GiB can be reached anyway.
-  const uint64_t fileSize = std::min<uint64_t>(static_cast<uint64_t>(length), UINT32_MAX);
+  StreamFile file;
+  if (!file.Open(path)) return kOpenCannotOpen;
+  if (const int32_t r = CheckStreamHeader(file, extended); r != kOpenOk) return r;
+  std::vector<FilmChunk> index;
+  if (const int32_t r = IndexFilm(file, extended, index); r != kOpenOk) return r;
+  const still::Bytes fhdr = file.Peek(index.front().Offset, 44);
+  if (const int32_t r = CheckFilmHeader(fhdr); r != kOpenOk) return r;
 
-  uint64_t filmPos = 0;
-  std::array<uint8_t, 256> film{};
-  if (const int32_t r = ReadFilmHeader(file, fileSize, filmPos, film); r != kOpenOk) return r;
-
-  picture.PictureHeight = still::ReadBE32(film, 28);
-  picture.PictureWidth = still::ReadBE32(film, 32);
+  picture.PictureHeight = still::ReadBE32(fhdr, 28);
+  picture.PictureWidth = still::ReadBE32(fhdr, 32);
+  const int32_t frameCount = still::ReadBE32(fhdr, 40);
   if (!still::AllocatePicture(picture)) return kOpenCannotAllocate;
   auto context = CreateCinepakContext();
   if (!context) return kOpenCannotAllocate;
@@ -95,13 +113,20 @@ int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::str
 
   s.StreamOpen = 1;
   s.StreamHandle = std::move(file);
-  s.StreamFirstChunk = s.StreamChunkPos = static_cast<uint32_t>(filmPos);
-  s.StreamFileSize = static_cast<uint32_t>(fileSize);
-  s.StreamFrameCount = still::ReadBE32(film, 40);
+  s.FilmChunks = std::move(index);
+  s.FilmChunkAt = 0;
+  s.StreamFirstChunk = s.StreamChunkPos = s.FilmChunks.front().Offset;
+  s.StreamFileSize = static_cast<uint32_t>(s.StreamHandle.Size());
+  s.StreamFrameCount = frameCount;
   s.StreamFrameIndex = 0;
   s.StreamPlaying = 0;
   s.FrameTicks = 0;
   s.CinepakContext = std::move(context);
+  s.Extended = extended;
+  s.ClockTimed = extended && TimeFilm(s.FilmChunks).Source == FrameTiming::ChunkTimes;
+  s.TickCarry = 0;
+  s.LastTimerTick = {};
+  s.TimerCarry = {};
 
   if (NextStreamFrame(s, picture) == kNextOk) return kOpenOk;
   CloseStream(s);
@@ -110,47 +135,46 @@ int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::str
 
 int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
   if (!s.StreamOpen || !s.CinepakContext || !s.ChunkBuffer) return kNextNotOpen;
-  const uint64_t fileSize = s.StreamFileSize;
-  uint64_t pos = s.StreamChunkPos;
-  ChunkHeader h;
-  bool found = false;
-  // A current chunk of size 0 would be found again in place; wrapping keeps playback moving.
-  if (ReadChunkHeader(s.StreamHandle, fileSize, pos, h) && h.Size != 0) {
-    pos += h.Size;
-    found = FindFilmChunk(s.StreamHandle, fileSize, pos, h);
-  }
-  if (!found) {
-    pos = s.StreamFirstChunk;
-    found = FindFilmChunk(s.StreamHandle, fileSize, pos, h);
-  }
-  // Where a failed search stopped may lie past the file; it is only ever read as "no header".
-  s.StreamChunkPos = static_cast<uint32_t>(std::min<uint64_t>(pos, UINT32_MAX));
-  if (!found) return kNextNoFilmChunk;
+  if (s.FilmChunks.empty()) return kNextNoFilmChunk;
+  // After the last FILM chunk the walk wraps to the film header.
+  s.FilmChunkAt = s.FilmChunkAt + 1 < s.FilmChunks.size() ? s.FilmChunkAt + 1 : 0;
+  const FilmChunk& film = s.FilmChunks[s.FilmChunkAt];
+  s.StreamChunkPos = film.Offset;
 
-  const uint32_t n = h.Size;
+  const uint32_t n = film.Size;
   if (n > kMaxFilmChunkSize) return kNextChunkTooLarge;
 
   // Only what the file delivers is read, then the spare bytes are zeroed behind it: a chunk
   // that claims more than the file holds ends early rather than exposing stale bytes.
   uint8_t* buf = s.ChunkBuffer.get();
-  int64_t got = 0;
-  if (s.StreamHandle.Seek(static_cast<int64_t>(pos), platform::SeekOrigin::Start) >= 0) {
-    got = s.StreamHandle.Read({buf, n});
-  }
-  const size_t delivered = got > 0 ? static_cast<size_t>(got) : 0;
+  size_t delivered = s.StreamHandle.ReadAt(film.Offset, {buf, n});
+  // The file was cut after it was indexed: its chunk header is gone.
+  if (delivered < std::min<uint32_t>(n, 8)) return kNextNoFilmChunk;
+  const uint32_t frameSize = Be32({buf, delivered}, 24);
+  // A real stream's writer may enlarge the chunk to swallow a block's end: the frame size says
+  // where the Cinepak data ends (FORMATS 6.6).
+  if (s.Extended && delivered >= 28 && delivered - 28 > frameSize) delivered = 28 + frameSize;
   std::memset(buf + delivered, 0, kChunkSpareBytes);
   const still::Bytes chunk(buf, delivered + kChunkSpareBytes);
 
   if (!TagAt(chunk, 16, "FRME")) return kNextNotFrame;
-  s.FrameTicks = still::ReadBE32(chunk, 20);
-  const int64_t frameLength = int64_t{still::ReadBE32(chunk, 24)} - 8;
+  s.FrameTicks = s.ClockTimed ? TimerTicksFor(s, film.ClockTicks) + std::min(s.FrameTicks, 0)
+                              : still::ReadBE32(chunk, 20);
+  const int64_t frameLength = s.Extended ? int64_t{frameSize} : int64_t{frameSize} - 8;
   const auto length = static_cast<int32_t>(std::clamp<int64_t>(frameLength, INT32_MIN, INT32_MAX));
 
   std::span<uint32_t> words = picture.Pixels();
   std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(words.data()), words.size_bytes());
-  return DecodeCinepakFrame(*s.CinepakContext, chunk.subspan(28), length, bytes,
-                            static_cast<uint32_t>(picture.PictureWidth),
-                            static_cast<uint32_t>(picture.PictureHeight), 32);
+  const auto decode = s.Extended ? DecodeCinepakFrameExtended : DecodeCinepakFrame;
+  return decode(*s.CinepakContext, chunk.subspan(28), length, bytes,
+                static_cast<uint32_t>(picture.PictureWidth),
+                static_cast<uint32_t>(picture.PictureHeight), 32);
+}
+
+int32_t CountFrameChunks(const StreamState& s) {
+  return static_cast<int32_t>(
+      std::count_if(s.FilmChunks.begin(), s.FilmChunks.end(),
+                    [](const FilmChunk& c) { return c.Subtype == ChunkTag("FRME"); }));
 }
 
 }  // namespace qm::stream

@@ -41,13 +41,22 @@ inline constexpr int32_t kNextNotFrame = 4;  // e.g. the film header, met once p
 void ResetStreamState(StreamState& s);
 
 // Opens the stream file at `path`, sizes `picture` for the film and decodes the first frame into
-// it (stream-frame layout: blue in bits 0-7, red in 16-23, fourth byte 0). The file stays open
-// on success; on any failure no stream is open. Results: the kOpen* codes.
-int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path);
+// it (stream-frame layout: blue in bits 0-7, red in 16-23, fourth byte 0). The film's chunks are
+// indexed once here. The file stays open on success; on any failure no stream is open.
+// Results: the kOpen* codes.
+// `extended` (Extended reading): the robust chunk walk of real streams (blocks, FILL, bare
+// chunk lists, the film's channel up to the first GOTO), several Cinepak strips, the FRME frame
+// size, and frames timed by the stream clock where the chunks give times.
+int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path,
+                   bool extended = false);
 
-// Decodes the next frame of the open stream into `picture`. Results: the kNext* codes or the
-// decoder's nonzero result.
+// Decodes the next frame of the open stream into `picture`, following the index: after the last
+// FILM chunk comes the film header again. Results: the kNext* codes or the decoder's nonzero
+// result.
 int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture);
+
+// FRME chunks in the open stream's index: the frames the file holds.
+int32_t CountFrameChunks(const StreamState& s);
 
 // Closes the file, releases the decoder context and resets the playback values; the picture is
 // left alone. Nothing happens when no stream is open.

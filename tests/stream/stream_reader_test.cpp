@@ -311,7 +311,11 @@ TEST_F(StreamReaderTest, TruncatedAndLyingChunksStayInsideTheFile) {
 }
 
 TEST_F(StreamReaderTest, FileCutWhileOpenFindsNoFilmChunk) {
-  const std::string path = Write("film.str", ThreeFrameFilm().Bytes());
+  // The stream is read through a 64 KB window: a cut shows once the next frame lies past it.
+  StreamBuilder b;
+  b.FilmHeader(kW, kH, 2).FilmFrame(6, TinyFrame(10));
+  b.Chunk("SNDS", ByteVector(70000, 0x55)).FilmFrame(7, TinyFrame(20));
+  const std::string path = Write("film.str", b.Bytes());
   ASSERT_EQ(OpenStream(state_, picture_, path), kOpenOk);
   std::filesystem::resize_file(path, 0);
   EXPECT_EQ(NextStreamFrame(state_, picture_), kNextNoFilmChunk);

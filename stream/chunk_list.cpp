@@ -1,0 +1,92 @@
+#include "stream/chunk_list.h"
+
+#include <algorithm>
+#include <new>
+
+#include "still/be_data.h"
+
+namespace qm::stream {
+namespace {
+
+uint32_t Be32(still::Bytes b, size_t at) { return static_cast<uint32_t>(still::ReadBE32(b, at)); }
+
+// The stream header's block size when it is one a writer could have used; else the default.
+uint32_t BlockSizeOf(still::Bytes shdr) {
+  const uint32_t b = Be32(shdr, 0x18);
+  return b >= 256 && b % 4 == 0 ? b : kDefaultBlockSize;
+}
+
+// A FILL chunk whose "size" reads as a chunk tag, is under 8 or runs past the block is the
+// bare 4-byte tag a writer leaves when fewer than 8 bytes of a block remain (FORMATS 6.1).
+bool PlausibleFillSize(uint32_t size, uint64_t blockLeft) {
+  return size >= 8 && size <= blockLeft && !IsKnownChunkType(size);
+}
+
+}  // namespace
+
+bool IsKnownChunkType(uint32_t type) {
+  static constexpr uint32_t kKnown[] = {ChunkTag("SHDR"), ChunkTag("FILM"), ChunkTag("SNDS"),
+                                        ChunkTag("SANM"), ChunkTag("CTRL"), ChunkTag("JOIN"),
+                                        ChunkTag("DACQ"), ChunkTag("FILL"), ChunkTag("STRM"),
+                                        ChunkTag("EZQF"), ChunkTag("MPVD"), ChunkTag("MPAU")};
+  return std::find(std::begin(kKnown), std::end(kKnown), type) != std::end(kKnown);
+}
+
+bool ListStreamChunks(StreamFile& file, StreamChunkList& out) {
+  out = StreamChunkList{};
+  const uint64_t size = file.Size();
+  const still::Bytes head = file.Peek(0, 0x1C);
+  out.StreamHeader = Be32(head, 0) == ChunkTag("SHDR");
+  if (out.StreamHeader) out.BlockSize = BlockSizeOf(head);
+  const uint64_t block = out.BlockSize;
+
+  uint64_t p = 0;
+  for (;;) {
+    p = (p + 3) & ~uint64_t{3};
+    if (p >= size || size - p < 8) break;
+    const uint64_t blockLeft = block - p % block;
+    if (blockLeft < 8) {
+      p += blockLeft;
+      continue;
+    }
+    const still::Bytes h = file.Peek(p, kChunkHeaderSize);
+    if (h.size() < 8) break;  // the file shrank under us
+    const uint32_t type = Be32(h, 0);
+    const uint32_t stated = Be32(h, 4);
+    if (type == 0 || (type == ChunkTag("FILL") && !PlausibleFillSize(stated, blockLeft))) {
+      p += blockLeft;
+      continue;
+    }
+    if (type == ChunkTag("FILL")) {
+      p += stated;
+      continue;
+    }
+    if (stated < 8) {
+      ++out.DamagedChunks;
+      p += blockLeft;
+      continue;
+    }
+    StreamChunk c;
+    c.Type = type;
+    c.Subtype = stated >= kChunkHeaderSize ? Be32(h, 16) : 0;
+    c.Time = Be32(h, 8);
+    c.Channel = static_cast<uint16_t>(Be32(h, 12));
+    c.Offset = static_cast<uint32_t>(p);
+    c.Size = static_cast<uint32_t>(std::min<uint64_t>(stated, size - p));
+    try {
+      out.Chunks.push_back(c);
+    } catch (const std::bad_alloc&) {
+      out.OutOfMemory = true;
+      return false;
+    }
+    if (!IsKnownChunkType(type)) ++out.UnknownChunks;
+    if (stated > size - p) {
+      out.Truncated = true;
+      break;
+    }
+    p += stated;
+  }
+  return true;
+}
+
+}  // namespace qm::stream

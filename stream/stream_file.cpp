@@ -1,0 +1,81 @@
+#include "stream/stream_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace qm::stream {
+
+bool StreamFile::Open(const std::string& path) {
+  Close();
+  platform::FileHandle file = platform::FileHandle::OpenRead(path);
+  if (!file.IsOpen()) return false;
+  const int64_t length = file.Length();
+  if (length < 0) return false;
+  if (!window_) {
+    try {
+      window_ = std::make_unique_for_overwrite<uint8_t[]>(kWindowSize);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  file_ = std::move(file);
+  size_ = std::min<uint64_t>(static_cast<uint64_t>(length), UINT32_MAX);
+  filePos_ = UINT64_MAX;
+  return true;
+}
+
+void StreamFile::Close() {
+  file_.Close();
+  size_ = 0;
+  windowPos_ = 0;
+  windowLength_ = 0;
+  filePos_ = UINT64_MAX;
+}
+
+size_t StreamFile::ReadDirect(uint64_t pos, std::span<uint8_t> out) {
+  if (pos >= size_) return 0;
+  out = out.first(static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - pos)));
+  if (filePos_ != pos) {
+    ++calls_;
+    if (file_.Seek(static_cast<int64_t>(pos), platform::SeekOrigin::Start) < 0) {
+      filePos_ = UINT64_MAX;
+      return 0;
+    }
+  }
+  ++calls_;
+  const int64_t got = file_.Read(out);
+  if (got < 0) {
+    filePos_ = UINT64_MAX;
+    return 0;
+  }
+  filePos_ = pos + static_cast<uint64_t>(got);
+  return static_cast<size_t>(got);
+}
+
+bool StreamFile::Fill(uint64_t pos) {
+  windowPos_ = pos;
+  windowLength_ = ReadDirect(pos, {window_.get(), kWindowSize});
+  return windowLength_ > 0;
+}
+
+std::span<const uint8_t> StreamFile::Peek(uint64_t pos, size_t n) {
+  if (!window_ || pos >= size_) return {};
+  n = std::min(n, kWindowSize);
+  const bool inside = pos >= windowPos_ && pos - windowPos_ <= windowLength_;
+  const uint64_t want = std::min<uint64_t>(n, size_ - pos);
+  if (!inside || windowLength_ - (pos - windowPos_) < want) {
+    if (!Fill(pos)) return {};
+  }
+  const size_t at = static_cast<size_t>(pos - windowPos_);
+  return {window_.get() + at, std::min(n, windowLength_ - at)};
+}
+
+size_t StreamFile::ReadAt(uint64_t pos, std::span<uint8_t> out) {
+  if (out.size() >= kWindowSize) return ReadDirect(pos, out);
+  const std::span<const uint8_t> view = Peek(pos, out.size());
+  if (!view.empty()) std::memcpy(out.data(), view.data(), view.size());
+  return view.size();
+}
+
+}  // namespace qm::stream

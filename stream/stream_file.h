@@ -1,0 +1,48 @@
+#pragma once
+// An open stream file read through one 64 KB window: walking chunk headers and reading frames
+// costs about one system call per 64 KB of stream, and nothing is allocated after opening.
+// Every read is bounded by what the file holds; offsets past 4 GiB are out of a stream's reach
+// (chunk offsets are 32-bit), so the size is capped there.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/file_handle.h"
+
+namespace qm::stream {
+
+class StreamFile {
+ public:
+  static constexpr size_t kWindowSize = 64 * 1024;
+
+  // False when the file cannot be opened (not a regular file, or memory is short).
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+  uint64_t Size() const { return size_; }
+
+  // Copies the bytes from `pos` on into `out` as far as the file holds them; returns how many.
+  size_t ReadAt(uint64_t pos, std::span<uint8_t> out);
+  // Up to `n` (at most kWindowSize) bytes from `pos` on, fewer at the end of the file; the view
+  // stays valid until the next call.
+  std::span<const uint8_t> Peek(uint64_t pos, size_t n);
+
+  // System calls made so far (reads and seeks): the benchmark shows the buffering works.
+  uint64_t Calls() const { return calls_; }
+
+ private:
+  bool Fill(uint64_t pos);
+  size_t ReadDirect(uint64_t pos, std::span<uint8_t> out);
+
+  platform::FileHandle file_;
+  std::unique_ptr<uint8_t[]> window_;
+  uint64_t size_ = 0;
+  uint64_t windowPos_ = 0;
+  size_t windowLength_ = 0;
+  uint64_t filePos_ = UINT64_MAX;  // where the handle's own position is; unknown at first
+  uint64_t calls_ = 0;
+};
+
+}  // namespace qm::stream
