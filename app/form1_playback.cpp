@@ -6,6 +6,7 @@
 #include "app/client_area.h"
 #include "app/form1.h"
 #include "app/image_box.h"
+#include "stream/playback_clock.h"
 #include "stream/stream_reader.h"
 #include "viewer/picture_copy.h"
 
@@ -41,7 +42,8 @@ void TForm1::Timer1Timer() {
     return;
   }
   SetImage1Visible(false);
-  s.FrameTicks = Wrapped(s.FrameTicks, -1);
+  // One tick as specified; with the stream clock (Extended reading), the ticks really passed.
+  s.FrameTicks = Wrapped(s.FrameTicks, -stream::PlaybackTicksElapsed(s));
   if (s.FrameTicks > 0) return;
   if (s.StreamFrameIndex == s.StreamFrameCount) {
     s.StreamPlaying = 0;

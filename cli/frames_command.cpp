@@ -83,7 +83,16 @@ bool StepFailed(const stream::StreamState& s, int32_t result) {
 
 }  // namespace
 
-int RunFrames(const Words& words) {
+int RunFrames(const Words& allWords) {
+  // -x: Extended reading (real streams: blocks, several strips, the stream clock).
+  Words words;
+  bool extended = false;
+  for (const auto& w : allWords) {
+    if (w == "-x" || w == "--extended")
+      extended = true;
+    else
+      words.push_back(w);
+  }
   const ParsedArgs args = ParseArgs(words, {"-n", "-o", "--format"});
   if (!args.error.empty()) return UsageError(args.error);
   if (args.operands.size() != 1) return UsageError("frames needs exactly one STREAM");
@@ -102,7 +111,8 @@ int RunFrames(const Words& words) {
   const std::string& path = args.operands[0];
 
   viewer::ViewerState v;
-  const int32_t opened = stream::OpenStream(v.stream, v.picture, path);
+  v.extended = extended;
+  const int32_t opened = stream::OpenStream(v.stream, v.picture, path, extended);
   std::cout << "0 " << opened << '\n';
   if (opened != stream::kOpenOk) {
     Complain(path + ": not a stream: " + WithCode(StreamReason(opened), opened));

@@ -1,6 +1,7 @@
 // info: what each file is, in words a person reads.
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <numeric>
 
@@ -45,13 +46,30 @@ std::string DescribeCel(const still::CelState& cel, const still::PictureBuffer& 
   return s;
 }
 
+// Extended reading: how the film is timed, and so how long it plays.
+std::string DescribeTiming(const stream::FilmTiming& t) {
+  char text[160];
+  if (t.Source == stream::FrameTiming::ChunkTimes) {
+    std::snprintf(text, sizeof text,
+                  "timed by the stream clock: %.3g frames per second (%u ticks of 1/240 s apart), "
+                  "%.2f s",
+                  t.Fps, t.MedianTicks, t.DurationMs / 1000);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "no chunk times: timed by the frame durations (10 ms a tick), %.2f s",
+                  t.DurationMs / 1000);
+  }
+  return text;
+}
+
 std::string DescribeStreamInfo(const stream::StreamInfo& info) {
   std::string s = "stream, Cinepak " + Size(info.Width, info.Height) + ", " +
                   std::to_string(info.Frames.size()) + " frame chunks (the film header says " +
                   std::to_string(info.FrameCount) + ")";
   if (!info.Frames.empty()) {
-    auto [lo, hi] = std::minmax_element(info.Frames.begin(), info.Frames.end(),
-                                        [](const auto& a, const auto& b) { return a.Duration < b.Duration; });
+    auto [lo, hi] =
+        std::minmax_element(info.Frames.begin(), info.Frames.end(),
+                            [](const auto& a, const auto& b) { return a.Duration < b.Duration; });
     const int64_t total = std::accumulate(info.Frames.begin(), info.Frames.end(), int64_t{0},
                                           [](int64_t t, const auto& f) { return t + f.Duration; });
     s += ", durations " + std::to_string(lo->Duration) + " to " + std::to_string(hi->Duration) +
@@ -59,11 +77,13 @@ std::string DescribeStreamInfo(const stream::StreamInfo& info) {
          " ms at 10 ms a tick)";
   }
   if (info.WalkEndedEarly) s += ", chunk walk ended early";
+  if (info.Extended) s += ", " + DescribeTiming(info.Timing);
   return s;
 }
 
 // One line for the picture side of a file; empty with *code set when no reader accepted it.
-std::string DescribePicture(const std::string& path, std::string& whyNot, bool& couldNotOpen) {
+std::string DescribePicture(const std::string& path, bool extended, std::string& whyNot,
+                            bool& couldNotOpen) {
   still::PictureBuffer p;
   still::CelState cel;
   const int32_t celCode = still::LoadCelFile(p, cel, path);
@@ -75,12 +95,12 @@ std::string DescribePicture(const std::string& path, std::string& whyNot, bool& 
     return kind + Size(p.PictureWidth, p.PictureHeight) + ", 16 bits per pixel";
   }
   stream::StreamInfo info;
-  const int32_t streamCode = stream::DescribeStream(path, info);
+  const int32_t streamCode = stream::DescribeStream(path, info, extended);
   if (streamCode == 0) return DescribeStreamInfo(info);
   couldNotOpen = celCode == 1 && imageCode == 1 && streamCode == 1;
-  whyNot = "not a picture: cel: " + WithCode(CelReason(celCode), celCode) + "; image: " +
-           WithCode(ImageReason(imageCode), imageCode) + "; stream: " +
-           WithCode(StreamReason(streamCode), streamCode);
+  whyNot = "not a picture: cel: " + WithCode(CelReason(celCode), celCode) +
+           "; image: " + WithCode(ImageReason(imageCode), imageCode) +
+           "; stream: " + WithCode(StreamReason(streamCode), streamCode);
   return {};
 }
 
@@ -105,7 +125,15 @@ int RunInfo(const Words& words) {
     }
     return RunInfoJson(rest, extended);
   }
-  const ParsedArgs args = ParseArgs(words, {});
+  Words rest;
+  bool extended = false;
+  for (const auto& w : words) {
+    if (w == "-x" || w == "--extended")
+      extended = true;
+    else
+      rest.push_back(w);
+  }
+  const ParsedArgs args = ParseArgs(rest, {});
   if (!args.error.empty()) return UsageError(args.error);
   if (args.operands.empty()) return UsageError("info needs at least one FILE");
   int status = kExitOk;
@@ -114,7 +142,7 @@ int RunInfo(const Words& words) {
     const bool big = viewer::ProbeArchive(v, path);
     std::string whyNot;
     bool couldNotOpen = false;
-    const std::string picture = DescribePicture(path, whyNot, couldNotOpen);
+    const std::string picture = DescribePicture(path, extended, whyNot, couldNotOpen);
     if (!picture.empty()) std::cout << path << ": " << picture << '\n';
     if (big) std::cout << path << ": " << DescribeArchive(v) << '\n';
     if (picture.empty() && !big) {

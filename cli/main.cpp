@@ -25,14 +25,17 @@ Commands:
         one log line per picture on stdout. -j N converts on N threads with the same result.
   probe FILE
         One JSON line with each reader's result code (null when not tried).
-  info FILE...
-        What each file is: kind, size, depth and packing, frames, members.
+  info [-x] FILE...
+        What each file is: kind, size, depth and packing, frames, members. -x: Extended
+        reading; a stream's film is found by the robust walk and timed by its stream clock.
   info --json [-x] FILE...
         One JSON object per file: file, kind, width, height, depth, frames, duration_ms,
         fps, audio (codec, rate, channels, samples) or null. -x: stream-clock timing.
-  frames [-n N] [-o DIR] [--format bmp|png|none] STREAM
+  frames [-x] [-n N] [-o DIR] [--format bmp|png|none] STREAM
         Open STREAM, print "0 R" with the open result, write DIR/frame_0000.bmp, then step
-        N times (default: the film's frame count), printing "i R" and writing frame_i.
+        N times (default: the film's frame count, at most the frames the file holds),
+        printing "i R" and writing frame_i. Exit 1 when a step fails (stderr names them).
+        -x: Extended reading (stream blocks, several Cinepak strips).
   list ARCHIVE
         The members of a BIG archive: index, offset, length, name.
   extract [-o DIR] ARCHIVE

@@ -29,7 +29,7 @@ ShownKind RunReaders(ViewerState& v, const std::string& name, DisplayTrace& t) {
   r = still::LoadImageFile(v.picture, name);
   t.image = r;
   if (r == 0) return ShownKind::Image;
-  r = stream::OpenStream(v.stream, v.picture, name);
+  r = stream::OpenStream(v.stream, v.picture, name, v.extended);
   t.stream = r;
   if (r == 0) return ShownKind::Stream;
   return ShownKind::None;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli_run.h"
+#include "tests/stream/real_stream_fixture.h"
 #include "tests/viewer/viewer_fixtures.h"
 #include "tools/stream/cinepak_frame_builder.h"
 #include "tools/stream/stream_builder.h"
@@ -51,8 +52,7 @@ TEST(FramesCommand, FailedStepsAreCountedNamedAndMakeTheStatusOne) {
   // Steps 1-5 fail; step 6 meets the film header on the wrap, which is no failure; 7 and 8 show
   // the first frame again and then fail.
   EXPECT_EQ(r.out, "0 0\n1 8\n2 8\n3 8\n4 8\n5 8\n6 4\n7 0\n8 8\n");
-  EXPECT_EQ(r.err,
-            "quillmoor-cli: 6 of 8 steps failed: 1-5, 8\n");
+  EXPECT_EQ(r.err, "quillmoor-cli: 6 of 8 steps failed: 1-5, 8\n");
   // Every step still has its frame file: what playback shows at that tick.
   EXPECT_EQ(FilesIn(dir.File("out")), 9u);
 
@@ -61,6 +61,26 @@ TEST(FramesCommand, FailedStepsAreCountedNamedAndMakeTheStatusOne) {
                          dir.Write("ok.str", viewer::testing::GreyStream(8, 4, {1, 2}))});
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.err, "");
+}
+
+TEST(FramesCommand, ExtendedReadingWalksARealLayoutAndInfoTimesItByTheClock) {
+  TempDir dir;
+  const std::string s = dir.Write("real.str", stream::testing::RealStream().Bytes());
+  // The specified walk stops at the bare FILL tag: one frame, then the wrap.
+  EXPECT_EQ(Cli({"frames", "--format", "none", s}).out, "0 0\n1 4\n");
+  const CliRun x = Cli({"frames", "-x", "--format", "none", s});
+  EXPECT_EQ(x.status, 0) << x.err;
+  EXPECT_EQ(x.out, "0 0\n1 0\n2 0\n3 4\n");
+
+  const CliRun info = Cli({"info", "-x", s});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("3 frame chunks (the film header says 3)"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("timed by the stream clock: 30 frames per second (8 ticks of 1/240 s "
+                          "apart), 0.10 s"),
+            std::string::npos)
+      << info.out;
+  EXPECT_EQ(Cli({"info", s}).out.find("stream clock"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Any bytes as a stream file: open it, step a bounded number of frames, close it.
+// Any bytes as a stream file: open it, step a bounded number of frames, close it; describe it.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "still/picture_buffer.h"
+#include "stream/stream_info.h"
 #include "stream/stream_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,10 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qm::stream::ResetStreamState(state);
     qm::still::PictureBuffer picture;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    if (qm::stream::OpenStream(state, picture, path) == 0) {
-      for (int i = 0; i < 12; ++i) qm::stream::NextStreamFrame(state, picture);
+    // As specified, then with Extended reading (the robust walk, several strips, the clock).
+    for (const bool extended : {false, true}) {
+      if (qm::stream::OpenStream(state, picture, path, extended) == 0) {
+        for (int i = 0; i < 12; ++i) qm::stream::NextStreamFrame(state, picture);
+      }
+      qm::stream::CloseStream(state);
+      qm::stream::StreamInfo info;
+      qm::stream::DescribeStream(path, info, extended);
     }
-    qm::stream::CloseStream(state);
   }
   close(fd);
   return 0;
