@@ -3,28 +3,30 @@
 #include <iostream>
 #include <optional>
 
-#include "cli/cli_args.h"
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
 #include "viewer/output_file.h"
 
 namespace qm::cli {
+namespace {
 
-int RunAudio(const Words& words) {
-  const ParsedArgs args = ParseArgs(words, {"-o", "-c"});
-  if (!args.error.empty()) return UsageError(args.error);
+constexpr OptionSpec kOptions[] = {
+    {"-o", nullptr, "OUT.wav", "the output file (default: STREAM.wav)"},
+    {"-c", nullptr, "N", "the SNDS channel (default: the lowest with a sound header)"},
+};
+
+int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("audio needs exactly one STREAM");
   std::optional<uint32_t> channel;
-  if (auto it = args.options.find("-c"); it != args.options.end()) {
-    const std::optional<long> n = ParseCount(it->second, 0, 0xFFFF);
+  if (const auto c = args.Value("-c")) {
+    const std::optional<long> n = ParseCount(*c, 0, 0xFFFF);
     if (!n) return UsageError("-c needs a channel number from 0 to 65535");
     channel = static_cast<uint32_t>(*n);
   }
   const std::string& path = args.operands[0];
-  const auto outOption = args.options.find("-o");
-  const std::string out = outOption != args.options.end() ? outOption->second : path + ".wav";
+  const std::string out = args.Value("-o").value_or(path + ".wav");
 
   sound::StreamFile file;
   std::string error;
@@ -50,5 +52,12 @@ int RunAudio(const Words& words) {
   }
   return kExitOk;
 }
+
+}  // namespace
+
+extern const Command kAudioCommand;
+const Command kAudioCommand = {
+    "audio", "STREAM", kOptions,
+    "The stream's sound as a 16-bit PCM WAV at its own rate and channel count.", Run};
 
 }  // namespace qm::cli

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "cli/cli_args.h"
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/common_options.h"
 #include "cli/reader_reasons.h"
 #include "viewer/display_file.h"
 #include "viewer/picture_writer.h"
@@ -12,17 +12,25 @@
 namespace qm::cli {
 namespace {
 
+constexpr OptionSpec kOptions[] = {
+    kExtendedOption,
+    kFormatOption,
+    {"-o", nullptr, "OUT", "the output file, with one FILE only"},
+};
+
 // Exit status of one file.
 int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::string& out,
                viewer::PictureFormat format, viewer::ScreenBitmap& image1,
                viewer::ScreenBitmap& frameBitmap) {
   viewer::DisplayTrace trace;
-  if (viewer::DisplayFile(v, file, image1, frameBitmap, &trace) != viewer::kDisplayShown) {
+  const int shown = viewer::DisplayFile(v, file, image1, frameBitmap, &trace);
+  PrintExtendedHint(file, trace.extendedHint);
+  if (shown != viewer::kDisplayShown) {
     if (NoReaderCouldOpen(trace)) {
       Complain(file + ": " + CannotOpenReason(file));
       return kExitFailure;
     }
-    Complain(file + ": " + CascadeReason(trace, v.cel.CelCcb[13] & 7u));
+    Complain(file + ": " + CascadeReason(trace));
     return kExitWrongInput;
   }
   if (image1.Empty()) {
@@ -40,31 +48,31 @@ int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::strin
   return kExitOk;
 }
 
-}  // namespace
-
-int RunConvert(const Words& words) {
-  const ParsedArgs args = ParseArgs(words, {"--format", "-o"});
-  if (!args.error.empty()) return UsageError(args.error);
+int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("convert needs at least one FILE");
-  viewer::PictureFormat format = viewer::PictureFormat::Bmp;
-  if (auto it = args.options.find("--format"); it != args.options.end()) {
-    const auto parsed = viewer::ParsePictureFormat(it->second);
-    if (!parsed) return UsageError("--format must be bmp or png");
-    format = *parsed;
-  }
-  const auto outOption = args.options.find("-o");
-  if (outOption != args.options.end() && args.operands.size() != 1) {
-    return UsageError("-o goes with one FILE only");
-  }
+  std::optional<viewer::PictureFormat> format;
+  if (!ReadFormatOption(args, kFormatOption, format)) return kExitFailure;
+  const std::optional<std::string> outOption = args.Value("-o");
+  if (outOption && args.operands.size() != 1) return UsageError("-o goes with one FILE only");
   viewer::ViewerState v;
+  ApplyExtended(args, v);
   viewer::ScreenBitmap image1, frameBitmap;
   int status = kExitOk;
   for (const auto& file : args.operands) {
-    const std::string out =
-        outOption != args.options.end() ? outOption->second : viewer::SaveName(file, format);
-    status = std::max(status, ConvertOne(v, file, out, format, image1, frameBitmap));
+    const std::string out = outOption ? *outOption : viewer::SaveName(file, *format);
+    status = std::max(status, ConvertOne(v, file, out, *format, image1, frameBitmap));
   }
   return status;
 }
+
+}  // namespace
+
+extern const Command kConvertCommand;
+const Command kConvertCommand = {
+    "convert", "FILE...", kOptions,
+    "Show each FILE as the window does (one viewer state for all of them, so a cel\n"
+    "without a palette uses the last palette read) and write its picture to FILE.bmp\n"
+    "(or FILE.png).",
+    Run};
 
 }  // namespace qm::cli

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
-#include "cli/cli_args.h"
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/common_options.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
 
 namespace qm::cli {
 namespace {
+
+constexpr OptionSpec kOptions[] = {
+    kExtendedOption,
+    kFormatOption,
+    {"-j", "--jobs", "N", "convert on N threads (1 to 256), with the same result"},
+};
 
 // One self-overwriting line on a terminal, at most a few times a second's worth of files.
 void ShowProgress(size_t done, size_t total) {
@@ -23,20 +28,14 @@ void ShowProgress(size_t done, size_t total) {
   std::fflush(stderr);
 }
 
-}  // namespace
-
-int RunConvertDir(const Words& words) {
-  const ParsedArgs args = ParseArgs(words, {"--format", "-j"});
-  if (!args.error.empty()) return UsageError(args.error);
+int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("convert-dir needs exactly one DIR");
   viewer::ConvertOptions options;
-  if (auto it = args.options.find("--format"); it != args.options.end()) {
-    const auto parsed = viewer::ParsePictureFormat(it->second);
-    if (!parsed) return UsageError("--format must be bmp or png");
-    options.format = *parsed;
-  }
-  if (auto it = args.options.find("-j"); it != args.options.end()) {
-    const auto jobs = ParseCount(it->second, 1, 256);
+  std::optional<viewer::PictureFormat> format;
+  if (!ReadFormatOption(args, kFormatOption, format)) return kExitFailure;
+  options.format = *format;
+  if (const auto j = args.Value("-j")) {
+    const auto jobs = ParseCount(*j, 1, 256);
     if (!jobs) return UsageError("-j needs a number from 1 to 256");
     options.jobs = static_cast<int>(*jobs);
   }
@@ -50,6 +49,7 @@ int RunConvertDir(const Words& words) {
   options.log = [](const std::string& line) { std::cout << line << '\n'; };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;
+  ApplyExtended(args, v);
   viewer::ScreenBitmap image1, frameBitmap;
   const viewer::ConvertSummary summary =
       viewer::ConvertDirectory(v, dir, entries, options, image1, frameBitmap);
@@ -59,10 +59,20 @@ int RunConvertDir(const Words& words) {
     return kExitFailure;
   }
   if (summary.empty > 0) {
-    Complain(std::to_string(summary.empty) + " file(s) gave an empty picture; nothing saved for them");
+    Complain(std::to_string(summary.empty) +
+             " file(s) gave an empty picture; nothing saved for them");
     return kExitWrongInput;
   }
   return kExitOk;
 }
+
+}  // namespace
+
+extern const Command kConvertDirCommand;
+const Command kConvertDirCommand = {
+    "convert-dir", "DIR", kOptions,
+    "Convert Current Dir on DIR: every plain file in name order, outputs beside them,\n"
+    "one log line per picture on stdout.",
+    Run};
 
 }  // namespace qm::cli

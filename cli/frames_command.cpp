@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_args.h"
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/common_options.h"
 #include "cli/reader_reasons.h"
 #include "stream/stream_reader.h"
 #include "viewer/directory_list.h"
@@ -19,6 +19,15 @@
 
 namespace qm::cli {
 namespace {
+
+constexpr OptionSpec kFramesFormat = {nullptr, "--format", "bmp|png|none",
+                                      "frame file format; none writes no files (default bmp)"};
+constexpr OptionSpec kOptions[] = {
+    kExtendedOption,
+    {"-n", nullptr, "N", "steps (default: the film's frame count, at most its frame chunks)"},
+    {"-o", nullptr, "DIR", "the folder for the frame files (default: the current one)"},
+    kFramesFormat,
+};
 
 std::string FrameName(const std::string& dir, long index, viewer::PictureFormat format) {
   char name[32];
@@ -81,38 +90,21 @@ bool StepFailed(const stream::StreamState& s, int32_t result) {
   return result != stream::kNextOk && !(result == stream::kNextNotFrame && s.FilmChunkAt == 0);
 }
 
-}  // namespace
-
-int RunFrames(const Words& allWords) {
-  // -x: Extended reading (real streams: blocks, several strips, the stream clock).
-  Words words;
-  bool extended = false;
-  for (const auto& w : allWords) {
-    if (w == "-x" || w == "--extended")
-      extended = true;
-    else
-      words.push_back(w);
-  }
-  const ParsedArgs args = ParseArgs(words, {"-n", "-o", "--format"});
-  if (!args.error.empty()) return UsageError(args.error);
+int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("frames needs exactly one STREAM");
-  std::optional<viewer::PictureFormat> format = viewer::PictureFormat::Bmp;
-  if (auto it = args.options.find("--format"); it != args.options.end()) {
-    format = viewer::ParsePictureFormat(it->second);
-    if (!format && it->second != "none") return UsageError("--format must be bmp, png or none");
-  }
+  std::optional<viewer::PictureFormat> format;
+  if (!ReadFormatOption(args, kFramesFormat, format)) return kExitFailure;
   std::optional<long> steps;
-  if (auto it = args.options.find("-n"); it != args.options.end()) {
-    steps = ParseCount(it->second, 0, 1000000);
+  if (const auto n = args.Value("-n")) {
+    steps = ParseCount(*n, 0, 1000000);
     if (!steps) return UsageError("-n needs a number from 0 to 1000000");
   }
-  const auto outOption = args.options.find("-o");
-  const std::string dir = outOption != args.options.end() ? outOption->second : std::string(".");
+  const std::string dir = args.Value("-o").value_or(".");
   const std::string& path = args.operands[0];
 
   viewer::ViewerState v;
-  v.extended = extended;
-  const int32_t opened = stream::OpenStream(v.stream, v.picture, path, extended);
+  ApplyExtended(args, v);
+  const int32_t opened = stream::OpenStream(v.stream, v.picture, path, v.extended);
   std::cout << "0 " << opened << '\n';
   if (opened != stream::kOpenOk) {
     Complain(path + ": not a stream: " + WithCode(StreamReason(opened), opened));
@@ -139,5 +131,15 @@ int RunFrames(const Words& allWords) {
   }
   return status;
 }
+
+}  // namespace
+
+extern const Command kFramesCommand;
+const Command kFramesCommand = {
+    "frames", "STREAM", kOptions,
+    "Open STREAM, print \"0 R\" with the open result, write DIR/frame_0000.bmp, then step\n"
+    "N times, printing \"i R\" and writing frame_i. Exit 1 when a step fails (stderr\n"
+    "names them). With -x, real streams: blocks, several Cinepak strips, the stream clock.",
+    Run};
 
 }  // namespace qm::cli

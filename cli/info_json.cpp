@@ -1,13 +1,14 @@
 // info --json: the facts `info` prints, one JSON object per file and line, for scripts.
 
+#include "cli/info_json.h"
+
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 
 #include "archive/big_archive.h"
-#include "cli/cli_args.h"
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/reader_reasons.h"
 #include "export/film_track.h"
 #include "sound/stream_file.h"
@@ -153,10 +154,8 @@ bool StreamFacts(const std::string& path, bool extended, Facts& f) {
 
 }  // namespace
 
-int RunInfoJson(const Words& words, bool extended) {
-  const ParsedArgs args = ParseArgs(words, {});
-  if (!args.error.empty()) return UsageError(args.error);
-  if (args.operands.empty()) return UsageError("info needs at least one FILE");
+int RunInfoJson(const CommandArgs& args) {
+  const bool extended = args.Flag("-x");
   int status = kExitOk;
   for (const auto& path : args.operands) {
     Facts f;

@@ -3,31 +3,37 @@
 #include <iostream>
 #include <optional>
 
-#include "cli/cli_args.h"
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/common_options.h"
 #include "cli/reader_reasons.h"
 #include "viewer/display_file.h"
+#include "viewer/reader_table.h"
 
 namespace qm::cli {
 namespace {
+
+constexpr OptionSpec kOptions[] = {kExtendedOption};
 
 std::string JsonNumber(const std::optional<int32_t>& v) {
   return v ? std::to_string(*v) : std::string("null");
 }
 
-std::string ProbeJson(const viewer::DisplayTrace& t, const std::optional<int32_t>& width,
-                      const std::optional<int32_t>& height, bool big) {
-  const char* shown = viewer::ShownKindName(t.shown);
-  std::string json = "{\"cel\": ";
-  json += JsonNumber(t.cel);
-  json += ", \"cel_decode\": ";
-  json += JsonNumber(t.celDecode);
-  json += ", \"image\": ";
-  json += JsonNumber(t.image);
-  json += ", \"stream\": ";
-  json += JsonNumber(t.stream);
+// Every stage of every row the viewer tries, whether it ran or not, in table order.
+std::string ProbeJson(const viewer::ViewerState& v, const viewer::DisplayTrace& t,
+                      const std::optional<int32_t>& width, const std::optional<int32_t>& height,
+                      bool big) {
+  std::string json = "{";
+  for (const viewer::ReaderRow* row : viewer::ReaderTable()) {
+    if (row->extended && !v.extended) continue;
+    for (const viewer::ReaderStage& stage : row->stages) {
+      json += json.size() > 1 ? ", \"" : "\"";
+      json += stage.key;
+      json += "\": ";
+      json += JsonNumber(t.Code(stage.key));
+    }
+  }
   json += ", \"shown\": ";
-  if (shown) {
+  if (const char* shown = viewer::ShownKindName(t.shown)) {
     json += '"';
     json += shown;
     json += '"';
@@ -43,30 +49,37 @@ std::string ProbeJson(const viewer::DisplayTrace& t, const std::optional<int32_t
   return json;
 }
 
-}  // namespace
-
-int RunProbe(const Words& words) {
-  const ParsedArgs args = ParseArgs(words, {});
-  if (!args.error.empty()) return UsageError(args.error);
+int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("probe needs exactly one FILE");
   const std::string& file = args.operands[0];
   viewer::ViewerState v;
+  ApplyExtended(args, v);
   viewer::ScreenBitmap image1, frameBitmap;
   // The selection's order: the archive probe first, then the cascade.
   const bool big = viewer::ProbeArchive(v, file);
   viewer::DisplayTrace trace;
-  const bool shown = viewer::DisplayFile(v, file, image1, frameBitmap, &trace) == viewer::kDisplayShown;
+  const bool shown =
+      viewer::DisplayFile(v, file, image1, frameBitmap, &trace) == viewer::kDisplayShown;
   std::optional<int32_t> width, height;
   if (shown) {
     width = image1.Width;
     height = image1.Height;
   }
-  std::cout << ProbeJson(trace, width, height, big) << '\n';
+  std::cout << ProbeJson(v, trace, width, height, big) << '\n';
+  PrintExtendedHint(file, trace.extendedHint);
   if (!shown && NoReaderCouldOpen(trace)) {
     Complain(file + ": " + CannotOpenReason(file));
     return kExitFailure;
   }
   return kExitOk;
 }
+
+}  // namespace
+
+extern const Command kProbeCommand;
+const Command kProbeCommand = {"probe", "FILE", kOptions,
+                               "One JSON line with each reader's result code (null when not "
+                               "tried).",
+                               Run};
 
 }  // namespace qm::cli

@@ -8,80 +8,35 @@
 #include <cstring>
 
 #include "archive/big_archive.h"
+#include "stream/stream_reader.h"
 
 namespace qm::cli {
-namespace {
-
-const char* OpenOrLength(int32_t code) {
-  if (code == 1) return "cannot open the file";
-  if (code == 2) return "the file is longer than 100,000,000 bytes";
-  return nullptr;
-}
-
-}  // namespace
 
 std::string WithCode(const std::string& reason, int32_t code) {
   return reason + " (" + std::to_string(code) + ")";
 }
 
-std::string CelReason(int32_t code) {
-  if (const char* r = OpenOrLength(code)) return r;
-  switch (code) {
-    case 3: return "does not begin with a \"CCB \" chunk";
-    case 4: return "no aligned PDAT chunk";
-    case 5: return "bad size: negative, over 1,000,000 pixels, or more pixel data than the file holds";
-    default: return "unknown result";
-  }
-}
-
-std::string CelDecodeReason(int32_t code) {
-  switch (code) {
-    case 1: return "depth code 0 or 7 in PRE0";
-    case 2: return "the picture cannot be allocated";
-    default: return "unknown result";
-  }
-}
-
-std::string ImageReason(int32_t code) {
-  if (const char* r = OpenOrLength(code)) return r;
-  switch (code) {
-    case 3: return "no IMAG chunk with its PDAT, and no banner header";
-    case 4: return "bad size: too many pixels or too few bytes for them";
-    default: return "unknown result";
-  }
-}
-
-std::string StreamReason(int32_t code) {
-  switch (code) {
-    case 1: return "cannot open the file";
-    case 2: return "does not begin with \"SHDR\"";
-    case 3: return "the stream header's version is not 2";
-    case 4: return "no FILM chunk";
-    case 5: return "the first FILM chunk is not a film header (FHDR)";
-    case 6: return "the film is not Cinepak video";
-    case 7: return "the first frame was not found or not decoded";
-    case 8: return "the film's picture cannot be allocated";
-    default: return "unknown result";
-  }
-}
+std::string StreamReason(int32_t code) { return stream::OpenStreamResultText(code); }
 
 std::string BigReason(int32_t code) { return archive::BigResultText(code); }
 
-std::string CascadeReason(const viewer::DisplayTrace& t, uint32_t depthCode) {
-  if (t.badDepth) {
-    return "not a picture: cel read (" + std::to_string(t.cel.value_or(0)) +
-           ") but its depth code " + std::to_string(depthCode) +
-           " in PRE0 is not valid, so no other reader was tried";
+std::string CascadeReason(const viewer::DisplayTrace& t) {
+  if (!t.stopped.empty()) return "not a picture: " + t.stopped;
+  std::string s = "not a picture: ";
+  for (size_t i = 0; i < t.answers.size(); ++i) {
+    const viewer::ReaderAnswer& a = t.answers[i];
+    if (i > 0) s += "; ";
+    s += std::string(a.stage->label) + ": " + WithCode(a.stage->text(a.code), a.code);
   }
-  std::string s = "not a picture: cel: " + WithCode(CelReason(t.cel.value_or(0)), t.cel.value_or(0));
-  if (t.celDecode) s += "; cel pixels: " + WithCode(CelDecodeReason(*t.celDecode), *t.celDecode);
-  if (t.image) s += "; image: " + WithCode(ImageReason(*t.image), *t.image);
-  if (t.stream) s += "; stream: " + WithCode(StreamReason(*t.stream), *t.stream);
   return s;
 }
 
 bool NoReaderCouldOpen(const viewer::DisplayTrace& t) {
-  return t.cel == 1 && t.image.value_or(1) == 1 && t.stream.value_or(1) == 1;
+  if (t.answers.empty()) return false;
+  for (const viewer::ReaderAnswer& a : t.answers) {
+    if (a.code != a.stage->cannotOpen) return false;
+  }
+  return true;
 }
 
 std::string CannotOpenReason(const std::string& path) {

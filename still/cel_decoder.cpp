@@ -33,6 +33,14 @@ void DecodeRows(PictureBuffer& picture, RowDecoder&& decodeRow) {
 
 }  // namespace
 
+const char* CelDecodeResultText(int32_t code) {
+  switch (code) {
+    case kCelBadDepth: return "depth code 0 or 7 in PRE0";
+    case kCelNoPicture: return "the picture cannot be allocated";
+    default: return "unknown result";
+  }
+}
+
 int32_t DecodeCelPixels(PictureBuffer& picture, const CelState& cel) {
   if (!AllocatePicture(picture)) return kCelNoPicture;
   const uint32_t pre0 = cel.CelCcb[13];

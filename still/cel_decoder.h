@@ -18,6 +18,9 @@ inline constexpr int32_t kCelBadDepth = 1;
 // Not a cel reader's outcome: only a caller that set a size the reader would refuse gets it.
 inline constexpr int32_t kCelNoPicture = 2;
 
+// The codes above in words.
+const char* CelDecodeResultText(int32_t code);
+
 // Marks a pixel that no packet painted.
 inline constexpr uint32_t kCelUnpainted = 0xFF000000u;
 

@@ -85,6 +85,19 @@ int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel) {
 
 }  // namespace
 
+const char* CelResultText(int32_t code) {
+  switch (code) {
+    case kCelRead: return "cel read";
+    case kCelCannotOpen: return "cannot open the file";
+    case kCelFileTooLong: return "the file is longer than 100,000,000 bytes";
+    case kCelNotCcb: return "does not begin with a \"CCB \" chunk";
+    case kCelNoPdat: return "no aligned PDAT chunk";
+    case kCelBadSize:
+      return "bad size: negative, over 1,000,000 pixels, or more pixel data than the file holds";
+    default: return "unknown result";
+  }
+}
+
 int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint8_t> fileBytes) {
   if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return kCelFileTooLong;
   const auto length = static_cast<int32_t>(fileBytes.size());

@@ -19,6 +19,9 @@ inline constexpr int32_t kCelNotCcb = 3;
 inline constexpr int32_t kCelNoPdat = 4;
 inline constexpr int32_t kCelBadSize = 5;
 
+// The codes above in words, for the line a command prints when a file is not a cel.
+const char* CelResultText(int32_t code);
+
 // Reads the file at path. The caller has released the previous picture and cel data.
 int32_t LoadCelFile(PictureBuffer& picture, CelState& cel, const std::string& path);
 

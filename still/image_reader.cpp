@@ -91,15 +91,35 @@ void ConvertPixels(Bytes file, size_t start, PictureBuffer& picture) {
   }
 }
 
+// The header and size checks, in the order the reader runs them.
+int32_t CheckImage(Bytes file, PictureBuffer& picture, PixelData& where) {
+  if (static_cast<int64_t>(file.size()) > kMaxStillFileBytes) return kImageFileTooLong;
+  if (const int32_t r = LocateImage(file, picture, where); r != kImageRead) return r;
+  if (!SizeAcceptable(static_cast<int64_t>(file.size()), picture, where)) return kImageBadSize;
+  return kImageRead;
+}
+
 }  // namespace
 
-int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes) {
-  if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return kImageFileTooLong;
-  PixelData where{};
-  if (const int32_t r = LocateImage(fileBytes, picture, where); r != kImageRead) return r;
-  if (!SizeAcceptable(static_cast<int64_t>(fileBytes.size()), picture, where)) {
-    return kImageBadSize;
+const char* ImageResultText(int32_t code) {
+  switch (code) {
+    case kImageRead: return "image read";
+    case kImageCannotOpen: return "cannot open the file";
+    case kImageFileTooLong: return "the file is longer than 100,000,000 bytes";
+    case kImageNotImage: return "no IMAG chunk with its PDAT, and no banner header";
+    case kImageBadSize: return "bad size: too many pixels or too few bytes for them";
+    default: return "unknown result";
   }
+}
+
+int32_t CheckImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes) {
+  PixelData where{};
+  return CheckImage(fileBytes, picture, where);
+}
+
+int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes) {
+  PixelData where{};
+  if (const int32_t r = CheckImage(fileBytes, picture, where); r != kImageRead) return r;
   if (!AllocatePicture(picture)) return kImageBadSize;
   ConvertPixels(fileBytes, where.start, picture);
   return kImageRead;

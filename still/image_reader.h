@@ -17,10 +17,17 @@ inline constexpr int32_t kImageFileTooLong = 2;
 inline constexpr int32_t kImageNotImage = 3;
 inline constexpr int32_t kImageBadSize = 4;
 
+// The codes above in words, for the line a command prints when a file is not an image.
+const char* ImageResultText(int32_t code);
+
 // Reads the file at path. The caller has released the previous picture.
 int32_t LoadImageFile(PictureBuffer& picture, const std::string& path);
 
 // The same on a file already in memory (fileBytes is the whole file, nothing more).
 int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes);
+
+// What LoadImageBytes would answer, and the size it would give, without allocating or
+// converting the picture (for describing a file).
+int32_t CheckImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes);
 
 }  // namespace qm::still

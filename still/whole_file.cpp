@@ -11,6 +11,10 @@ using platform::SeekOrigin;
 
 WholeFileResult ReadStillFile(const std::string& path, std::vector<uint8_t>& bytes) {
   FileHandle file = FileHandle::OpenRead(path);
+  return ReadStillFile(file, bytes);
+}
+
+WholeFileResult ReadStillFile(FileHandle& file, std::vector<uint8_t>& bytes) {
   if (!file.IsOpen()) return WholeFileResult::CannotOpen;
   const int64_t length = file.Seek(0, SeekOrigin::End);
   if (length < 0 || file.Seek(0, SeekOrigin::Start) != 0) return WholeFileResult::CannotOpen;

@@ -7,8 +7,12 @@
 namespace qm::stream {
 
 bool StreamFile::Open(const std::string& path) {
+  return Open(platform::FileHandle::OpenRead(path));
+}
+
+bool StreamFile::Open(platform::FileHandle&& handle) {
   Close();
-  platform::FileHandle file = platform::FileHandle::OpenRead(path);
+  platform::FileHandle file = std::move(handle);
   if (!file.IsOpen()) return false;
   const int64_t length = file.Length();
   if (length < 0) return false;

@@ -19,6 +19,9 @@ class StreamFile {
 
   // False when the file cannot be opened (not a regular file, or memory is short).
   bool Open(const std::string& path);
+  // The same on a file already open (the viewer's cascade opens each file once); the handle is
+  // taken whatever the outcome.
+  bool Open(platform::FileHandle&& file);
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
   uint64_t Size() const { return size_; }

@@ -119,10 +119,14 @@ int32_t WalkExtended(StreamFile& file, StreamInfo& info) {
 }  // namespace
 
 int32_t DescribeStream(const std::string& path, StreamInfo& info, bool extended) {
+  return DescribeStreamFile(platform::FileHandle::OpenRead(path), info, extended);
+}
+
+int32_t DescribeStreamFile(platform::FileHandle&& handle, StreamInfo& info, bool extended) {
   info = StreamInfo{};
   info.Extended = extended;
   StreamFile file;
-  if (!file.Open(path)) return kOpenCannotOpen;
+  if (!file.Open(std::move(handle))) return kOpenCannotOpen;
   const uint64_t fileSize = file.Size();
   info.FileSize = static_cast<uint32_t>(fileSize);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "stream/stream_clock.h"
 
 namespace qm::stream {
@@ -41,5 +42,8 @@ struct StreamInfo {
 // 1 to 6 as OpenStream's codes); the frames themselves are not decoded. Frames and chunk kinds
 // are filled as far as the walk got, also when the result is not 0.
 int32_t DescribeStream(const std::string& path, StreamInfo& info, bool extended = false);
+// The same on a file already open (the viewer's cascade opens each file once); the handle is
+// taken whatever the outcome.
+int32_t DescribeStreamFile(platform::FileHandle&& handle, StreamInfo& info, bool extended = false);
 
 }  // namespace qm::stream

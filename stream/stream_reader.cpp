@@ -88,9 +88,14 @@ void CloseStream(StreamState& s) {
 
 int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path,
                    bool extended) {
+  return OpenStreamFile(s, picture, platform::FileHandle::OpenRead(path), extended);
+}
+
+int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
+                       bool extended) {
   CloseStream(s);
   StreamFile file;
-  if (!file.Open(path)) return kOpenCannotOpen;
+  if (!file.Open(std::move(handle))) return kOpenCannotOpen;
   if (const int32_t r = CheckStreamHeader(file, extended); r != kOpenOk) return r;
   std::vector<FilmChunk> index;
   if (const int32_t r = IndexFilm(file, extended, index); r != kOpenOk) return r;

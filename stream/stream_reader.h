@@ -30,6 +30,9 @@ inline constexpr int32_t kOpenNoFirstFrame = 7;    // first frame not found or n
 // memory is short), or the decoder context cannot be made.
 inline constexpr int32_t kOpenCannotAllocate = 8;
 
+// The kOpen* codes in words, for the line a command prints when a file is not a stream.
+const char* OpenStreamResultText(int32_t code);
+
 // Results of NextStreamFrame (a nonzero decoder result is passed on as it is).
 inline constexpr int32_t kNextOk = 0;
 inline constexpr int32_t kNextNotOpen = 1;
@@ -49,6 +52,10 @@ void ResetStreamState(StreamState& s);
 // size, and frames timed by the stream clock where the chunks give times.
 int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path,
                    bool extended = false);
+// The same on a file already open (the viewer's cascade opens each file once); the stream takes
+// the handle whatever the outcome.
+int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
+                       bool extended = false);
 
 // Decodes the next frame of the open stream into `picture`, following the index: after the last
 // FILM chunk comes the film header again. Results: the kNext* codes or the decoder's nonzero

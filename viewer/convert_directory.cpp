@@ -155,6 +155,7 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
     workers[k].begin = n * k / runs;
     workers[k].ready = workers[k].begin;
     workers[k].end = n * (k + 1) / runs;
+    workers[k].own.extended = v.extended;
   }
   Board board;
   board.results.resize(n);

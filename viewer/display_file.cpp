@@ -1,41 +1,33 @@
 #include "viewer/display_file.h"
 
 #include "archive/big_archive.h"
-#include "still/cel_decoder.h"
-#include "still/cel_reader.h"
-#include "still/image_reader.h"
 #include "stream/stream_reader.h"
 #include "viewer/picture_copy.h"
+#include "viewer/reader_table.h"
 
 namespace qm::viewer {
-namespace {
 
-constexpr size_t kPre0 = 13;
-
-// The cascade up to the first reader that accepts the file; ShownKind::None when none does.
-ShownKind RunReaders(ViewerState& v, const std::string& name, DisplayTrace& t) {
-  int32_t r = still::LoadCelFile(v.picture, v.cel, name);
-  t.cel = r;
-  if (r == 0) {
-    const uint32_t depthCode = v.cel.CelCcb[kPre0] & 7u;
-    if (still::CelBitsPerPixel[depthCode] == -1) {
-      t.badDepth = true;
-      return ShownKind::None;
+void RunReaderRows(std::span<const ReaderRow* const> rows, ViewerState& v, FileInput& input,
+                   ReadMode mode, DisplayTrace& t) {
+  for (const ReaderRow* row : rows) {
+    if (row->extended && !v.extended) continue;
+    RowContext c{v, input, mode, t, *row};
+    const RowResult r = row->read(c);
+    if (r == RowResult::Accepted) {
+      t.shown = row->kind;
+      t.shownBy = row;
+      break;
     }
-    r = still::DecodeCelPixels(v.picture, v.cel);
-    t.celDecode = r;
-    if (r == 0) return ShownKind::Cel;
+    if (r == RowResult::EndCascade) break;
   }
-  r = still::LoadImageFile(v.picture, name);
-  t.image = r;
-  if (r == 0) return ShownKind::Image;
-  r = stream::OpenStream(v.stream, v.picture, name, v.extended);
-  t.stream = r;
-  if (r == 0) return ShownKind::Stream;
-  return ShownKind::None;
+  if (v.extended) return;
+  for (const ReaderRow* row : rows) {
+    if (row->extended && row->recognises && row->recognises(input)) {
+      t.extendedHint = row->hint;
+      return;
+    }
+  }
 }
-
-}  // namespace
 
 const char* ShownKindName(ShownKind kind) {
   switch (kind) {
@@ -47,6 +39,13 @@ const char* ShownKindName(ShownKind kind) {
   return nullptr;
 }
 
+std::optional<int32_t> DisplayTrace::Code(std::string_view key) const {
+  for (const ReaderAnswer& a : answers) {
+    if (key == a.stage->key) return a.code;
+  }
+  return std::nullopt;
+}
+
 int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace) {
   DisplayTrace local;
@@ -54,13 +53,28 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   t = DisplayTrace{};
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
-  t.shown = RunReaders(v, name, t);
+  FileInput input(name);
+  RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
   if (t.shown == ShownKind::None) return kDisplayNotShown;
-  if (frameBitmap.Width != v.picture.PictureWidth || frameBitmap.Height != v.picture.PictureHeight) {
+  if (frameBitmap.Width != v.picture.PictureWidth ||
+      frameBitmap.Height != v.picture.PictureHeight) {
     ResizeBitmap(frameBitmap, v.picture.PictureWidth, v.picture.PictureHeight);
   }
   CopyShownPicture(v.picture, v.stream.StreamOpen != 0, image1);
   return kDisplayShown;
+}
+
+DisplayTrace DescribeFile(ViewerState& v, const std::string& name) {
+  DisplayTrace t;
+  still::FreePicture(v.picture, v.cel);
+  stream::CloseStream(v.stream);
+  FileInput input(name);
+  RunReaderRows(ReaderTable(), v, input, ReadMode::Describe, t);
+  return t;
+}
+
+std::string ExtendedHintLine(const char* phrase, const std::string& where) {
+  return "turn on Extended reading " + where + " to " + phrase;
 }
 
 bool ProbeArchive(ViewerState& v, const std::string& path, int32_t* code) {

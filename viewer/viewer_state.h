@@ -15,6 +15,7 @@ struct ViewerState {
   still::CelState cel;
   stream::StreamState stream;
   archive::hackstr BigArchive;
+  // Extended reading: the readers marked extended are tried too.
   bool extended = false;
 
   // A fresh viewer's stream values are those after a reset (the frame count's start value).

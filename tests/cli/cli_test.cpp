@@ -102,7 +102,35 @@ TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.cel", "empty.cel", "t.txt"}));
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("convert-dir [--format bmp|png] [-j N] DIR"), std::string::npos);
+  EXPECT_NE(help.out.find("convert-dir [-x] [--format bmp|png] [-j N]"), std::string::npos);
+}
+
+TEST_F(CliTest, VersionAndTheExtendedSwitchOnEveryReadingCommand) {
+  const CliRun version = Cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quillmoor-cli ", 0), 0u);
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+
+  const std::string cel = Cel("a.cel", 1);
+  const std::string str = dir.Write("s.str", viewer::testing::GreyStream(8, 4, {9}));
+  const std::vector<std::vector<std::string>> commands = {
+      {"convert", cel}, {"convert-dir", dir.Path()}, {"probe", cel}, {"info", cel},
+      {"frames", "-n", "1", "--format", "none", str}};
+  for (const auto& words : commands) {
+    // The plain formats read the same with the switch: the extended readers only add.
+    const CliRun off = Cli(words);
+    for (const char* x : {"-x", "--extended"}) {
+      std::vector<std::string> on = words;
+      on.insert(on.begin() + 1, x);
+      const CliRun r = Cli(on);
+      EXPECT_EQ(r.status, off.status) << words[0] << " " << x << ": " << r.err;
+      EXPECT_EQ(r.out, off.out) << words[0] << " " << x;
+    }
+  }
+  const CliRun withValue = Cli({"probe", "--extended=1", cel});
+  EXPECT_EQ(withValue.status, 2);
+  EXPECT_EQ(withValue.err.rfind("quillmoor-cli: option --extended takes no value", 0), 0u);
+  EXPECT_EQ(Cli({"list", "-x", cel}).status, 2);  // archives have nothing to read better
 }
 
 TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {

@@ -45,11 +45,11 @@ TEST(DisplayFile, TriesCelThenImageThenStreamAndStopsAtTheFirstThatAccepts) {
     const int r = DisplayFile(v, dir.Write("f", c.file), image1, frame, &t);
     EXPECT_EQ(r, c.shown == ShownKind::None ? kDisplayNotShown : kDisplayShown);
     EXPECT_EQ(t.shown, c.shown);
-    EXPECT_EQ(t.cel, c.cel);
-    EXPECT_EQ(t.celDecode, c.celDecode);
-    EXPECT_EQ(t.image, c.image);
-    EXPECT_EQ(t.stream, c.stream);
-    EXPECT_EQ(t.badDepth, c.badDepth);
+    EXPECT_EQ(t.Code("cel"), c.cel);
+    EXPECT_EQ(t.Code("cel_decode"), c.celDecode);
+    EXPECT_EQ(t.Code("image"), c.image);
+    EXPECT_EQ(t.Code("stream"), c.stream);
+    EXPECT_EQ(!t.stopped.empty(), c.badDepth);
     if (c.shown == ShownKind::None) {
       // The picture area keeps what it showed.
       ASSERT_EQ(image1.Words.size(), 1u);
@@ -68,9 +68,9 @@ TEST(DisplayFile, MissingFileIsTriedByEveryReader) {
   ScreenBitmap image1, frame;
   DisplayTrace t;
   EXPECT_EQ(DisplayFile(v, "/nonexistent/qm/file", image1, frame, &t), kDisplayNotShown);
-  EXPECT_EQ(t.cel, 1);
-  EXPECT_EQ(t.image, 1);
-  EXPECT_EQ(t.stream, 1);
+  EXPECT_EQ(t.Code("cel"), 1);
+  EXPECT_EQ(t.Code("image"), 1);
+  EXPECT_EQ(t.Code("stream"), 1);
 }
 
 TEST(DisplayFile, StillPicturesExchangeRedAndBlueStreamFramesDoNot) {

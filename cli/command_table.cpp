@@ -1,0 +1,117 @@
+// The command table: one line per command. Each command's row (name, options with their help,
+// handler) is defined in its own *_command.cpp.
+
+#include "cli/command_table.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace qm::cli {
+
+extern const Command kConvertCommand;
+extern const Command kConvertDirCommand;
+extern const Command kProbeCommand;
+extern const Command kInfoCommand;
+extern const Command kFramesCommand;
+extern const Command kListCommand;
+extern const Command kExtractCommand;
+extern const Command kAudioCommand;
+extern const Command kVideoCommand;
+
+namespace {
+
+// clang-format off
+constexpr const Command* kCommands[] = {
+    &kConvertCommand,
+    &kConvertDirCommand,
+    &kProbeCommand,
+    &kInfoCommand,
+    &kFramesCommand,
+    &kListCommand,
+    &kExtractCommand,
+    &kAudioCommand,
+    &kVideoCommand,
+};
+// clang-format on
+
+std::vector<std::string> NameWords(const char* name) {
+  std::vector<std::string> words;
+  std::istringstream in(name);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// "[-x]", "[--format bmp|png]", "[-j N]"
+std::string Synopsis(const Command& c) {
+  std::string s = "  " + std::string(c.name);
+  for (const OptionSpec& o : c.options) {
+    s += " [" + o.Key();
+    if (o.value) s += std::string(" ") + o.value;
+    s += "]";
+  }
+  return s + " " + c.operands + "\n";
+}
+
+// "-x, --extended", "-j, --jobs N"
+std::string OptionNames(const OptionSpec& o) {
+  std::string s = o.shortName ? o.shortName : "";
+  if (o.shortName && o.longName) s += ", ";
+  if (o.longName) s += o.longName;
+  if (o.value) s += std::string(" ") + o.value;
+  return s;
+}
+
+void Indented(std::string& out, const char* text, const std::string& indent) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out += indent + line + "\n";
+}
+
+}  // namespace
+
+std::span<const Command* const> CommandTable() { return kCommands; }
+
+const Command* FindCommand(const std::vector<std::string>& words, size_t& nameWords) {
+  for (const Command* c : kCommands) {
+    const std::vector<std::string> name = NameWords(c->name);
+    if (name.size() > words.size()) continue;
+    if (std::equal(name.begin(), name.end(), words.begin())) {
+      nameWords = name.size();
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+std::string HelpText() {
+  std::string s =
+      "usage: quillmoor-cli COMMAND [OPTIONS] ARGS...\n\n"
+      "Reads 3DO cels, IMAG images, SCRN banners, Cinepak stream files and BIG archives.\n\n"
+      "Commands:\n";
+  size_t width = 0;
+  for (const Command* c : kCommands) {
+    for (const OptionSpec& o : c->options) width = std::max(width, OptionNames(o).size());
+  }
+  for (const Command* c : kCommands) {
+    s += Synopsis(*c);
+    Indented(s, c->help, "        ");
+    for (const OptionSpec& o : c->options) {
+      const std::string names = OptionNames(o);
+      const std::string first = "          " + names + std::string(width - names.size() + 3, ' ');
+      std::string help;
+      Indented(help, o.help, std::string(first.size(), ' '));
+      s += first + help.substr(first.size());
+    }
+  }
+  s += "\n"
+       "  --version     the program's name and version\n"
+       "  -h, --help    this text\n"
+       "\n"
+       "Extended reading (-x) adds the readers of what real 3DO files hold beyond the plain\n"
+       "formats. Without it, a line on stderr says when a file would read better with it.\n"
+       "\n"
+       "Exit status: 0 success, 1 input not what the command needs (the reason and the reader's\n"
+       "result code on stderr), 2 usage error or I/O failure.\n";
+  return s;
+}
+
+}  // namespace qm::cli

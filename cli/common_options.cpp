@@ -1,0 +1,40 @@
+#include "cli/common_options.h"
+
+#include "viewer/display_file.h"
+
+namespace qm::cli {
+namespace {
+
+// "bmp|png|none" as "bmp, png or none".
+std::string Choices(const std::string& values) {
+  std::string s = values;
+  const size_t last = s.rfind('|');
+  if (last != std::string::npos) s.replace(last, 1, " or ");
+  for (size_t at = s.find('|'); at != std::string::npos; at = s.find('|')) s.replace(at, 1, ", ");
+  return s;
+}
+
+}  // namespace
+
+bool ReadFormatOption(const CommandArgs& args, const OptionSpec& spec,
+                      std::optional<viewer::PictureFormat>& format) {
+  format = viewer::PictureFormat::Bmp;
+  const std::optional<std::string> value = args.Value(spec.Key());
+  if (!value) return true;
+  format = viewer::ParsePictureFormat(*value);
+  if (format) return true;
+  const std::string values = spec.value;
+  if (*value == "none" && values.find("none") != std::string::npos) return true;
+  UsageError(spec.Key() + " must be " + Choices(values));
+  return false;
+}
+
+void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v) {
+  v.extended = args.Flag(kExtendedOption.Key());
+}
+
+void PrintExtendedHint(const std::string& file, const char* phrase) {
+  if (phrase) Complain(file + ": " + viewer::ExtendedHintLine(phrase, "(-x)"));
+}
+
+}  // namespace qm::cli

@@ -1,0 +1,29 @@
+#pragma once
+// Options that several commands share, declared and parsed in one place.
+
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "viewer/picture_writer.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::cli {
+
+inline constexpr OptionSpec kExtendedOption = {
+    "-x", "--extended", nullptr, "Extended reading: also the readers of real-world files"};
+inline constexpr OptionSpec kFormatOption = {nullptr, "--format", "bmp|png",
+                                             "picture format (default bmp)"};
+
+// --format's value (bmp when absent; "none", where `spec` lists it, gives no format). A value
+// that `spec` does not list is a usage error: it is printed and false returned.
+bool ReadFormatOption(const CommandArgs& args, const OptionSpec& spec,
+                      std::optional<viewer::PictureFormat>& format);
+
+// The viewer's Extended reading switch, as -x sets it.
+void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v);
+
+// The one-line hint on stderr that an extended reader would read `file` (better).
+void PrintExtendedHint(const std::string& file, const char* phrase);
+
+}  // namespace qm::cli

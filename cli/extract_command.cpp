@@ -1,0 +1,46 @@
+// extract: every member of a BIG archive into a folder.
+
+#include <iostream>
+
+#include "archive/big_archive.h"
+#include "cli/archive_open.h"
+#include "cli/command.h"
+
+namespace qm::cli {
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"-o", nullptr, "DIR", "the folder (default: ext_NAME beside the archive)"},
+};
+
+int Run(const CommandArgs& args) {
+  if (args.operands.size() != 1) return UsageError("extract needs exactly one ARCHIVE");
+  const std::string& path = args.operands[0];
+  viewer::ViewerState v;
+  if (int status = OpenArchive(v, path); status != kExitOk) return status;
+  const std::optional<std::string> out = args.Value("-o");
+  const archive::ExtractResult result = out ? archive::ExtractBigArchiveTo(v.BigArchive, path, *out)
+                                            : archive::ExtractBigArchive(v.BigArchive, path);
+  for (const auto& f : result.failures) {
+    Complain(path + ": member " + std::to_string(f.index) + " " + f.name + ": " + f.reason);
+  }
+  if (result.status == archive::ExtractStatus::Done) {
+    std::cout << result.written << " entries written into " << result.directory << '\n';
+    return kExitOk;
+  }
+  if (!result.reason.empty()) Complain(path + ": " + result.reason);
+  if (result.status == archive::ExtractStatus::Incomplete) {
+    Complain(path + ": " + std::to_string(result.failures.size()) + " of " +
+             std::to_string(result.failures.size() + static_cast<size_t>(result.written)) +
+             " entries not written");
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+
+extern const Command kExtractCommand;
+const Command kExtractCommand = {"extract", "ARCHIVE", kOptions,
+                                 "Write every member of a BIG archive into DIR.", Run};
+
+}  // namespace qm::cli

@@ -1,0 +1,74 @@
+// The cel row: the cel reader, then its pixel decoder. A depth code no cel may use ends the
+// cascade: the file is a cel, only not one that can be shown, so no other reader is tried.
+
+#include <string>
+
+#include "still/be_data.h"
+#include "still/cel_decoder.h"
+#include "still/cel_reader.h"
+#include "viewer/reader_row.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr size_t kPre0 = 13;
+
+constexpr ReaderStage kCelStages[] = {
+    {"cel", "cel", still::CelResultText, still::kCelCannotOpen},
+    {"cel_decode", "cel pixels", still::CelDecodeResultText, std::nullopt},
+};
+
+int32_t LoadCel(ViewerState& v, FileInput& input) {
+  switch (input.BytesResult()) {
+    case still::WholeFileResult::CannotOpen: return still::kCelCannotOpen;
+    case still::WholeFileResult::TooLong: return still::kCelFileTooLong;
+    case still::WholeFileResult::Read: break;
+  }
+  return still::LoadCelBytes(v.picture, v.cel, input.Bytes());
+}
+
+std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+std::string DescribeCel(const ViewerState& v, FileInput& input) {
+  const uint32_t pre0 = v.cel.CelCcb[kPre0];
+  const int32_t bpp = still::CelBitsPerPixel[pre0 & 7u];
+  std::string s = "cel, " + Size(v.picture.PictureWidth, v.picture.PictureHeight) + ", ";
+  if (bpp < 0) return s + "invalid depth code " + std::to_string(pre0 & 7u) + " (not shown)";
+  s += std::to_string(bpp) + (bpp == 1 ? " bit per pixel, " : " bits per pixel, ");
+  s += (v.cel.CelCcb[0] & 0x200u) ? "packed" : "unpacked";
+  const bool uncoded = (pre0 & 0x10u) && (bpp == 8 || bpp == 16);
+  s += uncoded ? ", uncoded" : ", coded";
+  const auto bytes = input.Bytes();
+  if (still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "PLUT") >= 0) {
+    s += ", with a palette (PLUT)";
+  } else {
+    s += uncoded ? ", no palette" : ", no palette (uses the last one read)";
+  }
+  return s;
+}
+
+RowResult ReadCel(RowContext& c) {
+  if (c.Answer(0, LoadCel(c.v, c.input)) != still::kCelRead) return RowResult::Refused;
+  if (c.mode == ReadMode::Describe) {
+    c.trace.description = DescribeCel(c.v, c.input);
+    return RowResult::Accepted;
+  }
+  const uint32_t depthCode = c.v.cel.CelCcb[kPre0] & 7u;
+  if (still::CelBitsPerPixel[depthCode] == -1) {
+    c.trace.stopped = "cel read (0) but its depth code " + std::to_string(depthCode) +
+                      " in PRE0 is not valid, so no other reader was tried";
+    return RowResult::EndCascade;
+  }
+  if (c.Answer(1, still::DecodeCelPixels(c.v.picture, c.v.cel)) != still::kCelDecoded) {
+    return RowResult::Refused;
+  }
+  return RowResult::Accepted;
+}
+
+}  // namespace
+
+extern const ReaderRow kCelRow;
+const ReaderRow kCelRow = {ShownKind::Cel, "cel", false, kCelStages, ReadCel};
+
+}  // namespace qm::viewer

@@ -1,0 +1,41 @@
+#pragma once
+// One file as the reader cascade hands it to each reader: opened once, its bytes read once when
+// the first reader asks for them. The still-picture readers take the bytes; a stream takes the
+// open file itself and keeps it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/file_handle.h"
+#include "still/whole_file.h"
+
+namespace qm::viewer {
+
+class FileInput {
+ public:
+  explicit FileInput(std::string path) : path_(std::move(path)) {}
+
+  const std::string& Path() const { return path_; }
+
+  // The whole file, as the still-picture readers take it; see BytesResult for why it is empty.
+  std::span<const uint8_t> Bytes();
+  still::WholeFileResult BytesResult();
+
+  // The open file (not open when opening failed). A reader may take it (a stream keeps it
+  // open for stepping); the next call then opens the file again.
+  platform::FileHandle& File();
+
+ private:
+  void ReadBytes();
+
+  std::string path_;
+  platform::FileHandle file_;
+  bool openFailed_ = false;
+  bool bytesRead_ = false;
+  still::WholeFileResult bytesResult_ = still::WholeFileResult::CannotOpen;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace qm::viewer

@@ -1,0 +1,26 @@
+// The reader cascade's order: a cel first (its "CCB " tag is the surest test), then an IMAG
+// image or banner, then a stream. Each row is defined beside its reader's glue in *_row.cpp.
+// An extended row (tried only with Extended reading on) goes before the plain row whose
+// reading it improves on, e.g. IMAG with VDL colour tables before the plain image row.
+
+#include "viewer/reader_table.h"
+
+namespace qm::viewer {
+
+extern const ReaderRow kCelRow;
+extern const ReaderRow kImageRow;
+extern const ReaderRow kStreamRow;
+
+namespace {
+
+constexpr const ReaderRow* kReaderTable[] = {
+    &kCelRow,
+    &kImageRow,
+    &kStreamRow,
+};
+
+}  // namespace
+
+std::span<const ReaderRow* const> ReaderTable() { return kReaderTable; }
+
+}  // namespace qm::viewer

@@ -1,0 +1,78 @@
+// The stream row: a Cinepak stream file, opened on the cascade's open file, which it keeps for
+// stepping and playback.
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <string>
+
+#include "stream/stream_info.h"
+#include "stream/stream_reader.h"
+#include "viewer/reader_row.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr ReaderStage kStreamStages[] = {
+    {"stream", "stream", stream::OpenStreamResultText, stream::kOpenCannotOpen},
+};
+
+std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// Extended reading: how the film is timed, and so how long it plays.
+std::string DescribeTiming(const stream::FilmTiming& t) {
+  char text[160];
+  if (t.Source == stream::FrameTiming::ChunkTimes) {
+    std::snprintf(text, sizeof text,
+                  "timed by the stream clock: %.3g frames per second (%u ticks of 1/240 s apart), "
+                  "%.2f s",
+                  t.Fps, t.MedianTicks, t.DurationMs / 1000);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "no chunk times: timed by the frame durations (10 ms a tick), %.2f s",
+                  t.DurationMs / 1000);
+  }
+  return text;
+}
+
+std::string DescribeStreamInfo(const stream::StreamInfo& info) {
+  std::string s = "stream, Cinepak " + Size(info.Width, info.Height) + ", " +
+                  std::to_string(info.Frames.size()) + " frame chunks (the film header says " +
+                  std::to_string(info.FrameCount) + ")";
+  if (!info.Frames.empty()) {
+    auto [lo, hi] =
+        std::minmax_element(info.Frames.begin(), info.Frames.end(),
+                            [](const auto& a, const auto& b) { return a.Duration < b.Duration; });
+    const int64_t total = std::accumulate(info.Frames.begin(), info.Frames.end(), int64_t{0},
+                                          [](int64_t t, const auto& f) { return t + f.Duration; });
+    s += ", durations " + std::to_string(lo->Duration) + " to " + std::to_string(hi->Duration) +
+         " ticks, " + std::to_string(total) + " ticks in all (" + std::to_string(total * 10) +
+         " ms at 10 ms a tick)";
+  }
+  if (info.WalkEndedEarly) s += ", chunk walk ended early";
+  if (info.Extended) s += ", " + DescribeTiming(info.Timing);
+  return s;
+}
+
+RowResult ReadStream(RowContext& c) {
+  if (c.mode == ReadMode::Show) {
+    const int32_t r =
+        stream::OpenStreamFile(c.v.stream, c.v.picture, std::move(c.input.File()), c.v.extended);
+    return c.Answer(0, r) == stream::kOpenOk ? RowResult::Accepted : RowResult::Refused;
+  }
+  stream::StreamInfo info;
+  if (c.Answer(0, stream::DescribeStreamFile(std::move(c.input.File()), info, c.v.extended)) !=
+      stream::kOpenOk) {
+    return RowResult::Refused;
+  }
+  c.trace.description = DescribeStreamInfo(info);
+  return RowResult::Accepted;
+}
+
+}  // namespace
+
+extern const ReaderRow kStreamRow;
+const ReaderRow kStreamRow = {ShownKind::Stream, "stream", false, kStreamStages, ReadStream};
+
+}  // namespace qm::viewer
