@@ -1,5 +1,6 @@
 #include "app/client_area.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/image_box.h"
@@ -26,6 +27,12 @@ void ClientArea::WipeFrame() {
 
 void ClientArea::resizeEvent(QResizeEvent*) {
   if (OnResize) OnResize();
+}
+
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnFrameDblClick && QRect(at_, frame_.size()).contains(event->position().toPoint())) {
+    OnFrameDblClick();
+  }
 }
 
 void ClientArea::paintEvent(QPaintEvent*) {

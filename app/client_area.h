@@ -24,10 +24,13 @@ class ClientArea : public QWidget {
   const QImage& DrawnFrame() const { return frame_; }
 
   std::function<void()> OnResize;  // places the controls for the new size
+  // A double-click on the drawn frame, where the hidden picture area lies during playback.
+  std::function<void()> OnFrameDblClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   QImage frame_;

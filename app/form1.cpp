@@ -21,6 +21,7 @@
 #include "app/guard.h"
 #include "app/image_box.h"
 #include "app/log_memo.h"
+#include "app/picture_window.h"
 
 namespace qm::app {
 
@@ -144,6 +145,10 @@ void TForm1::BuildControls() {
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+
+  Picture1 = new PictureWindow(this, unit_.Settings.get());
+  Image1->OnDblClick = [this] { Handle(&TForm1::PictureWindow1Click); };
+  Client->OnFrameDblClick = [this] { Handle(&TForm1::PictureWindow1Click); };
 
   // A file or folder dropped anywhere on the window opens; the log takes no drops, so a
   // dropped file is not pasted into it as text.

@@ -7,9 +7,12 @@
 #include <QSize>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/native_name.h"
 #include "app/unit1.h"
+#include "stream/stream_info.h"
+#include "viewer/display_file.h"
 
 class QAction;
 class QFileDialog;
@@ -30,6 +33,7 @@ class DriveComboBox;
 class FileListBox;
 class ImageBox;
 class LogMemo;
+class PictureWindow;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -66,6 +70,8 @@ class TForm1 : public QMainWindow {
   // Under the specified area: what the selected file is, or in one sentence why nothing shows,
   // and the outcome of the last long command. The log keeps only its own lines.
   QLabel* StatusLine = nullptr;
+  // Options > Picture Window: the current picture, larger. Made hidden with the window.
+  PictureWindow* Picture1 = nullptr;
 
   // The path Save Log writes to; empty when the user cancels. When unset, SaveDialog1 asks.
   std::function<QString()> ChooseLogPath;
@@ -119,18 +125,29 @@ class TForm1 : public QMainWindow {
   void BuildKeys();
   void LoadOptions();
   void ShowStatus(const QString& text);
+  // The picture window follows what is current: the picture area's picture, or the frame
+  // playback drew last (`frame`).
+  void ShowCurrent(bool frame);
+  QString CurrentFacts(bool frame) const;
   // Runs a handler as a click or a pick does: a failure goes to the error box, and the
   // controls follow whatever the handler changed, even when it failed half way.
   void Handle(Handler handler);
   QPushButton* AddButton(const char* name, const QString& caption, QRect place, Handler handler);
   QAction* AddCommand(QWidget* menu, const char* name, const QString& caption, Handler handler);
-  int DisplayNative(const std::string& name);
+  int DisplayNative(const std::string& name, viewer::DisplayTrace* trace = nullptr);
+  // Keeps what the selection showed, for the status lines and the picture window.
+  void NoteShown(const QString& name, const std::string& native, const viewer::DisplayTrace& trace);
+  QString SelectionStatus(const QString& file, const viewer::DisplayTrace& trace, bool shown) const;
   void SetImage1Visible(bool visible);
   QString AskLogPath();
   void Report(const QString& failure);
 
   Unit1& unit_;
   bool reporting_ = false;
+  bool frameIsCurrent_ = false;                  // playback drew the frame the picture window shows
+  QString shownName_;                            // the file the picture area's picture came from
+  QString shownFacts_;                           // what that picture is, in words
+  std::vector<stream::StreamFrameInfo> frames_;  // the shown stream's frame chunks
 };
 
 }  // namespace qm::app

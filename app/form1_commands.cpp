@@ -13,6 +13,7 @@
 #include "app/log_file.h"
 #include "app/log_memo.h"
 #include "app/long_run.h"
+#include "app/status_text.h"
 #include "archive/big_archive.h"
 #include "viewer/convert_directory.h"
 #include "viewer/display_file.h"
@@ -49,9 +50,16 @@ void TForm1::ConvertCurrentDir1Click() {
   options.log = [this](const std::string& line) { Memo1->AddLine(QFile::decodeName(line.c_str())); };
   // The list's own entries, in its order; a file no reader accepts is passed over in silence.
   // A write that fails is reported in its line and ends the run there; what was written stays.
-  viewer::ConvertDirectory(unit_.Viewer, NativeName(FileListBox1->Directory()), entries, options,
-                           Image1->Bitmap(), unit_.FrameBitmap);
+  const viewer::ConvertSummary summary =
+      viewer::ConvertDirectory(unit_.Viewer, NativeName(FileListBox1->Directory()), entries,
+                               options, Image1->Bitmap(), unit_.FrameBitmap);
   Image1->Refresh();
+  // The picture area keeps the last picture converted, which no selection describes.
+  shownName_.clear();
+  shownFacts_.clear();
+  frames_.clear();
+  ShowCurrent(false);
+  ShowStatus(ConvertSummaryText(summary));
 }
 
 void TForm1::SaveLog1Click() {
@@ -70,6 +78,7 @@ void TForm1::About2Click() { Memo1->AddLines(AboutLines(unit_.AppTitle)); }
 void TForm1::Button4Click() {
   const QString name = FileListBox1->FileName();
   const std::string native = FileListBox1->NativeFileName();
+  QString summary;
   if (native.empty()) {
     Memo1->AddLine(QStringLiteral("Nothing to extract: no file is selected."));
   } else {
@@ -78,6 +87,10 @@ void TForm1::Button4Click() {
     options.progress = [&run](int32_t index, int32_t count) { run.Step(index, count); };
     const archive::ExtractResult result =
         archive::ExtractBigArchive(unit_.Viewer.BigArchive, native, options);
+    if (result.status == archive::ExtractStatus::Done ||
+        (result.status == archive::ExtractStatus::Incomplete && result.reason.empty())) {
+      summary = ExtractSummaryText(result);
+    }
     switch (result.status) {
       case archive::ExtractStatus::Done:
         break;
@@ -103,6 +116,7 @@ void TForm1::Button4Click() {
   }
   // The new directory appears in the tree; the re-read lists select nothing.
   DirectoryListBox1->Update();
+  ShowStatus(summary);
 }
 
 }  // namespace qm::app

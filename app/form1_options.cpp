@@ -24,8 +24,6 @@ void TForm1::ExtendedReading1Click() {
   if (!FileListBox1->FileName().isEmpty()) FileListBox1Change();
 }
 
-void TForm1::PictureWindow1Click() {}
-
 void TForm1::ShowStatus(const QString& text) {
   StatusLine->setText(text);
   StatusLine->setToolTip(text);  // a sentence longer than the window is cut there

@@ -28,6 +28,7 @@ void TForm1::Button1Click() {
   // so the step shows the frame instead of failing.
   viewer::CopyStreamFrame(v.picture, Image1->Bitmap());
   Image1->Refresh(true);
+  ShowCurrent(false);
 }
 
 void TForm1::Button2Click() { unit_.Viewer.stream.StreamPlaying = 1; }
@@ -55,6 +56,7 @@ void TForm1::Timer1Timer() {
   stream::NextStreamFrame(s, v.picture);
   viewer::CopyStreamFrame(v.picture, unit_.FrameBitmap);
   Client->DrawFrame(unit_.FrameBitmap, QPoint(8, 8));
+  ShowCurrent(true);
 }
 
 void TForm1::SetImage1Visible(bool visible) {

@@ -1,7 +1,6 @@
 #include "app/image_box.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace qm::app {
@@ -20,6 +19,20 @@ QImage ToScreenImage(const viewer::ScreenBitmap& bitmap, int maxWidth, int maxHe
   return image;
 }
 
+QImage ToPictureImage(const viewer::ScreenBitmap& bitmap, bool still) {
+  if (bitmap.Empty()) return {};
+  QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.Height; ++y) {
+    const uint32_t* from = bitmap.Row(y);
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < bitmap.Width; ++x) {
+      const bool transparent = still && (from[x] >> 24) == 0xFFu;
+      to[x] = transparent ? 0u : (from[x] | 0xFF000000u);
+    }
+  }
+  return image;
+}
+
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 
 void ImageBox::Refresh(bool now) {
@@ -29,6 +42,10 @@ void ImageBox::Refresh(bool now) {
   } else {
     update();
   }
+}
+
+void ImageBox::mouseDoubleClickEvent(QMouseEvent*) {
+  if (OnDblClick) OnDblClick();
 }
 
 void ImageBox::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "viewer/screen_bitmap.h"
 
@@ -13,6 +14,10 @@ namespace qm::app {
 // The visible part (at most maxWidth x maxHeight from the top-left) of a screen bitmap as an
 // opaque image; the fourth byte of each word carries no colour on screen.
 QImage ToScreenImage(const viewer::ScreenBitmap& bitmap, int maxWidth, int maxHeight);
+
+// The whole bitmap as the picture window draws it: with `still`, a fourth byte of 0xFF (a pixel
+// the cel data never painted) is transparent, as in a saved PNG.
+QImage ToPictureImage(const viewer::ScreenBitmap& bitmap, bool still);
 
 class ImageBox : public QWidget {
  public:
@@ -23,8 +28,11 @@ class ImageBox : public QWidget {
   // Takes up the bitmap's new content; `now` repaints before returning.
   void Refresh(bool now = false);
 
+  std::function<void()> OnDblClick;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   viewer::ScreenBitmap bitmap_;

@@ -50,6 +50,7 @@ class ControlsTest : public QObject {
   void openPath();
   void drops();
   void extendedReadingIsRemembered();
+  void statusLineSummaries();
 };
 
 void ControlsTest::keys() {
@@ -252,6 +253,31 @@ void ControlsTest::extendedReadingIsRemembered() {
   QVERIFY(!w->Unit().Viewer.extended);
   QVERIFY(!w->ExtendedReading1->isChecked());
   QVERIFY(QFile::exists(f.settingsFile));
+}
+
+void ControlsTest::statusLineSummaries() {
+  WindowFixture f;
+  f.Write(QStringLiteral("b.imag"), t::SolidImag(2, 2, 0x03E0));
+  f.Write(QStringLiteral("A.cel"), t::SolidCel16(4, 4, 0x7C00));
+  f.Write(QStringLiteral("notes.txt"), {'n', 'o', 't', 'e'});
+  f.Write(QStringLiteral("pack.big"), t::BigOf({{'o', 'n', 'e'}, {'t', 'w', 'o'}}));
+  auto& w = f.Open();
+  QCOMPARE(w.StatusText(), QString());
+  w.ConvertCurrentDir1->trigger();
+  QCOMPARE(w.StatusText(), QStringLiteral("2 pictures saved, 2 files were not pictures"));
+  // The log keeps exactly its lines.
+  QCOMPARE(w.Memo1->Lines().mid(2),
+           (QStringList{"A.cel - Cel saved as BMP.", "b.imag - Cel saved as BMP."}));
+  QVERIFY(f.Select(QStringLiteral("pack.big")));
+  w.Button4->click();
+  // Every entry is written, the index block too (as "list" numbers them).
+  QCOMPARE(w.StatusText(), QStringLiteral("3 members extracted into ext_pack.big"));
+  QCOMPARE(w.Memo1->Lines().size(), 4);
+  // A selection says what the file is; a re-read, which selects nothing, clears it.
+  QVERIFY(f.Select(QStringLiteral("A.cel")));
+  QVERIFY(w.StatusText().startsWith(QStringLiteral("A.cel: cel, 4 x 4")));
+  w.FileListBox1->Update();
+  QCOMPARE(w.StatusText(), QString());
 }
 
 QTEST_MAIN(ControlsTest)

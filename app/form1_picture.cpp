@@ -1,0 +1,54 @@
+// The picture window follows the main window: the selected picture, each frame as it plays or
+// steps, and after "X" the frame where playback stopped (the picture area then shows the film's
+// first frame again, as specified; the picture window keeps what was last drawn).
+
+#include <QFileInfo>
+
+#include "app/form1.h"
+#include "app/image_box.h"
+#include "app/picture_window.h"
+
+namespace qm::app {
+
+void TForm1::PictureWindow1Click() {
+  Picture1->show();
+  Picture1->raise();
+  Picture1->activateWindow();
+  ShowCurrent(frameIsCurrent_);
+}
+
+void TForm1::ShowCurrent(bool frame) {
+  frameIsCurrent_ = frame;
+  if (!Picture1->isVisible()) return;  // nothing to keep up while it is closed
+  const viewer::ScreenBitmap& shown = frame ? unit_.FrameBitmap : Image1->Bitmap();
+  // Only still pictures mark unpainted pixels (0xFF in the fourth byte); frames are opaque.
+  const bool still = !frame && unit_.Viewer.stream.StreamOpen == 0;
+  Picture1->Show(ToPictureImage(shown, still), CurrentFacts(frame));
+}
+
+QString TForm1::CurrentFacts(bool frame) const {
+  const viewer::ScreenBitmap& shown = frame ? unit_.FrameBitmap : Image1->Bitmap();
+  if (shown.Empty()) return QStringLiteral("No picture shown");
+  QStringList facts;
+  if (!shownName_.isEmpty()) facts << QFileInfo(shownName_).fileName();
+  facts << (shownFacts_.isEmpty() ? QStringLiteral("%1 x %2").arg(shown.Width).arg(shown.Height)
+                                  : shownFacts_);
+  const auto& s = unit_.Viewer.stream;
+  if (s.StreamOpen == 0 || frames_.empty()) return facts.join(QStringLiteral(", "));
+  // The frame is the FILM chunk the stream read last; its time is the durations before it, at
+  // the playback timer's 10 ms a tick.
+  int64_t ticks = 0;
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    if (frames_[i].Offset == s.StreamChunkPos) {
+      facts << QStringLiteral("frame %1 of %2 at %3 s")
+                   .arg(i + 1)
+                   .arg(frames_.size())
+                   .arg(static_cast<double>(ticks) / 100.0, 0, 'f', 2);
+      break;
+    }
+    ticks += frames_[i].Duration;
+  }
+  return facts.join(QStringLiteral(", "));
+}
+
+}  // namespace qm::app

@@ -1,0 +1,80 @@
+#include "app/picture_view.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace qm::app {
+namespace {
+
+constexpr int kCheckerCell = 8;  // screen pixels per checkerboard square
+constexpr QRgb kCheckerLight = 0xFFCCCCCCu;
+constexpr QRgb kCheckerDark = 0xFF999999u;
+
+QRgb CheckerAt(int x, int y) {
+  return ((x / kCheckerCell + y / kCheckerCell) & 1) != 0 ? kCheckerDark : kCheckerLight;
+}
+
+void PaintChecker(QPainter& painter, const QRect& area) {
+  QImage tile(2 * kCheckerCell, 2 * kCheckerCell, QImage::Format_RGB32);
+  for (int y = 0; y < tile.height(); ++y) {
+    for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, CheckerAt(x, y));
+  }
+  painter.fillRect(area, QBrush(tile));
+}
+
+}  // namespace
+
+QImage ZoomedPicture(const QImage& picture, int zoom) {
+  if (picture.isNull() || zoom < 1) return {};
+  const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+  QImage out(source.width() * zoom, source.height() * zoom, QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / zoom));
+    auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb p = from[x / zoom];
+      to[x] = qAlpha(p) == 0 ? CheckerAt(x, y) : (p | 0xFF000000u);
+    }
+  }
+  return out;
+}
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  zoomed_ = zoom_ == kFitZoom ? QImage() : ZoomedPicture(picture_, zoom_);
+  if (zoom_ != kFitZoom) resize(sizeHint());
+  update();
+}
+
+void PictureView::SetZoom(int zoom) {
+  zoom_ = std::clamp(zoom, kFitZoom, kMaxZoom);
+  SetPicture(picture_);
+}
+
+QSize PictureView::sizeHint() const {
+  if (zoom_ == kFitZoom || picture_.isNull()) return {1, 1};
+  return picture_.size() * zoom_;
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  if (picture_.isNull()) return;
+  if (zoom_ != kFitZoom) {
+    painter.drawImage(QPoint(0, 0), zoomed_);
+    return;
+  }
+  // Fitted: the largest size of the picture's shape that the window holds, centred, each
+  // source pixel still a block of screen pixels (no smoothing).
+  const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+  const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+  PaintChecker(painter, target);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(target, picture_);
+}
+
+}  // namespace qm::app
