@@ -1,26 +1,37 @@
 // Renders the window into a PNG with one file of a directory selected, for the documentation:
-//   quillmoor-screenshot [--play] DIR [FILE] OUT.png
+//   quillmoor-screenshot [--play] [--picture ZOOM] DIR [FILE] OUT.png
 // It drives the window as a person would (the file list's selection, Help, "->" with --play)
-// and grabs it.
+// and grabs it; with --picture it grabs the picture window instead, zoomed ZOOM times.
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "app/file_list_box.h"
 #include "app/form1.h"
+#include "app/picture_view.h"
+#include "app/picture_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const bool play = argc > 1 && std::string_view(argv[1]) == "--play";
-  if (play) {
-    --argc;
-    ++argv;
+  bool play = false;
+  int zoom = -1;  // the main window
+  for (; argc > 1; --argc, ++argv) {
+    if (std::string_view(argv[1]) == "--play") {
+      play = true;
+    } else if (std::string_view(argv[1]) == "--picture" && argc > 2) {
+      zoom = std::atoi(argv[2]);
+      --argc;
+      ++argv;
+    } else {
+      break;
+    }
   }
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: quillmoor-screenshot [--play] DIR [FILE] OUT.png\n");
+  if (argc < 3 || (zoom != -1 && (zoom < qm::app::kFitZoom || zoom > qm::app::kMaxZoom))) {
+    std::fprintf(stderr, "usage: quillmoor-screenshot [--play] [--picture 0-8] DIR [FILE] OUT.png\n");
     return 2;
   }
   if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
@@ -43,10 +54,21 @@ int main(int argc, char** argv) {
     form.FileListBox1->setCurrentItem(matches.first());
     form.FileListBox1->scrollToItem(matches.first());
   }
+  QWidget* shot = &form;
+  if (zoom != -1) {
+    form.PictureWindow1Click();
+    form.Picture1->SetZoom(zoom);
+    if (zoom != qm::app::kFitZoom) {
+      // Room for the zoomed picture and the status line, as a person would size it.
+      form.Picture1->resize(form.Picture1->sizeHint().expandedTo(
+          form.Picture1->View()->sizeHint() + QSize(40, 80)));
+    }
+    shot = form.Picture1;
+  }
   if (play) form.Button2Click();
   int status = 0;
   QTimer::singleShot(700, [&] {
-    if (!form.grab().save(out)) status = 1;
+    if (!shot->grab().save(out)) status = 1;
     QApplication::quit();
   });
   QApplication::exec();
