@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace qm::app {
 namespace {
@@ -28,9 +29,16 @@ QImage ZoomedPicture(const QImage& picture, int zoom) {
   if (picture.isNull() || zoom < 1) return {};
   const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
   QImage out(source.width() * zoom, source.height() * zoom, QImage::Format_RGB32);
+  const auto rowBytes = static_cast<size_t>(out.bytesPerLine());
   for (int y = 0; y < out.height(); ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / zoom));
     auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    // A row repeats the one above it unless it starts a source row or a checkerboard square
+    // (played frames are drawn at every tick, so the copy matters at 8x).
+    if (y % zoom != 0 && y % kCheckerCell != 0) {
+      std::memcpy(to, out.constScanLine(y - 1), rowBytes);
+      continue;
+    }
+    const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / zoom));
     for (int x = 0; x < out.width(); ++x) {
       const QRgb p = from[x / zoom];
       to[x] = qAlpha(p) == 0 ? CheckerAt(x, y) : (p | 0xFF000000u);
