@@ -1,11 +1,14 @@
 // convert: each file through the window's reader cascade, its picture written as Save writes it.
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
 #include "cli/reader_reasons.h"
+#include "platform/path_parts.h"
+#include "viewer/directory_list.h"
 #include "viewer/display_file.h"
 #include "viewer/picture_writer.h"
 
@@ -15,7 +18,7 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     kExtendedOption,
     kFormatOption,
-    {"-o", nullptr, "OUT", "the output file, with one FILE only"},
+    {"-o", nullptr, "OUT", "the output file (one FILE), or an existing directory for them"},
 };
 
 // Exit status of one file.
@@ -53,13 +56,22 @@ int Run(const CommandArgs& args) {
   std::optional<viewer::PictureFormat> format;
   if (!ReadFormatOption(args, kFormatOption, format)) return kExitFailure;
   const std::optional<std::string> outOption = args.Value("-o");
-  if (outOption && args.operands.size() != 1) return UsageError("-o goes with one FILE only");
+  // An existing directory takes every picture under its file's name; anything else names the
+  // one output file.
+  const bool outIsDirectory = outOption && std::filesystem::is_directory(*outOption);
+  if (outOption && !outIsDirectory && args.operands.size() != 1) {
+    return UsageError("-o goes with one FILE only, unless it names an existing directory");
+  }
   viewer::ViewerState v;
   ApplyExtended(args, v);
   viewer::ScreenBitmap image1, frameBitmap;
   int status = kExitOk;
   for (const auto& file : args.operands) {
-    const std::string out = outOption ? *outOption : viewer::SaveName(file, *format);
+    const std::string out =
+        outIsDirectory
+            ? viewer::SaveName(viewer::JoinPath(*outOption, platform::FileNamePart(file)), *format)
+        : outOption ? *outOption
+                    : viewer::SaveName(file, *format);
     status = std::max(status, ConvertOne(v, file, out, *format, image1, frameBitmap));
   }
   return status;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/command.h"
@@ -18,6 +19,7 @@ constexpr OptionSpec kOptions[] = {
     kExtendedOption,
     kFormatOption,
     {"-j", "--jobs", "N", "convert on N threads (1 to 256), with the same result"},
+    {"-o", nullptr, "DIR", "write the pictures into DIR (made when missing), not beside them"},
 };
 
 // One self-overwriting line on a terminal, at most a few times a second's worth of files.
@@ -26,6 +28,37 @@ void ShowProgress(size_t done, size_t total) {
   std::fprintf(stderr, "\r%zu / %zu files", done, total);
   if (done == total) std::fputc('\n', stderr);
   std::fflush(stderr);
+}
+
+// "21 pictures written, 2 files were not pictures: a.txt, b.dat": a batch that skipped files
+// must not look like one that did not.
+std::string SummaryLine(const viewer::ConvertSummary& summary,
+                        const std::vector<std::string>& entries) {
+  constexpr size_t kNamesShown = 10;
+  std::string s = std::to_string(summary.saved) +
+                  (summary.saved == 1 ? " picture written" : " pictures written");
+  std::vector<std::string> skipped;
+  for (size_t i = 0; i < summary.outcomes.size() && i < entries.size(); ++i) {
+    if (summary.outcomes[i] == viewer::ConvertOutcome::NotShown) skipped.push_back(entries[i]);
+  }
+  if (skipped.empty()) return s;
+  s += ", " + std::to_string(skipped.size()) +
+       (skipped.size() == 1 ? " file was not a picture: " : " files were not pictures: ");
+  for (size_t i = 0; i < skipped.size() && i < kNamesShown; ++i) {
+    s += (i > 0 ? ", " : "") + skipped[i];
+  }
+  if (skipped.size() > kNamesShown) {
+    s += ", and " + std::to_string(skipped.size() - kNamesShown) + " more";
+  }
+  return s;
+}
+
+bool MakeDirectory(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  Complain("cannot create directory " + dir + ": " + ec.message());
+  return false;
 }
 
 int Run(const CommandArgs& args) {
@@ -46,6 +79,10 @@ int Run(const CommandArgs& args) {
     Complain(error);
     return kExitFailure;
   }
+  if (const auto out = args.Value("-o")) {
+    if (!MakeDirectory(*out)) return kExitFailure;
+    options.outputDirectory = *out;
+  }
   options.log = [](const std::string& line) { std::cout << line << '\n'; };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;
@@ -54,6 +91,7 @@ int Run(const CommandArgs& args) {
   const viewer::ConvertSummary summary =
       viewer::ConvertDirectory(v, dir, entries, options, image1, frameBitmap);
   std::cout.flush();
+  Complain(SummaryLine(summary, entries));
   if (summary.failed > 0) {
     Complain(std::to_string(summary.failed) + " picture(s) could not be written");
     return kExitFailure;
@@ -72,7 +110,8 @@ extern const Command kConvertDirCommand;
 const Command kConvertDirCommand = {
     "convert-dir", "DIR", kOptions,
     "Convert Current Dir on DIR: every plain file in name order, outputs beside them,\n"
-    "one log line per picture on stdout.",
+    "one log line per picture on stdout; at the end, on stderr, how many pictures were\n"
+    "written and which files were not pictures.",
     Run};
 
 }  // namespace qm::cli

@@ -25,7 +25,7 @@ constexpr OptionSpec kFramesFormat = {nullptr, "--format", "bmp|png|none",
 constexpr OptionSpec kOptions[] = {
     kExtendedOption,
     {"-n", nullptr, "N", "steps (default: the film's frame count, at most its frame chunks)"},
-    {"-o", nullptr, "DIR", "the folder for the frame files (default: the current one)"},
+    {"-o", nullptr, "DIR", "the folder for the frame files (default: STREAM_frames beside it)"},
     kFramesFormat,
 };
 
@@ -99,8 +99,8 @@ int Run(const CommandArgs& args) {
     steps = ParseCount(*n, 0, 1000000);
     if (!steps) return UsageError("-n needs a number from 0 to 1000000");
   }
-  const std::string dir = args.Value("-o").value_or(".");
   const std::string& path = args.operands[0];
+  const std::string dir = args.Value("-o").value_or(path + "_frames");
 
   viewer::ViewerState v;
   ApplyExtended(args, v);

@@ -38,8 +38,8 @@ int Run(const CommandArgs& args) {
     viewer::ViewerState v;
     ApplyExtended(args, v);
     const bool big = viewer::ProbeArchive(v, path);
-    const viewer::DisplayTrace t = viewer::DescribeFile(v, path);
-    const bool picture = t.shown != viewer::ShownKind::None;
+    const viewer::DisplayTrace t = viewer::CheckFile(v, path);
+    const bool picture = !t.description.empty();
     if (picture) std::cout << path << ": " << t.description << '\n';
     if (big) std::cout << path << ": " << DescribeArchive(v) << '\n';
     PrintExtendedHint(path, t.extendedHint);

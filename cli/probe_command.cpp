@@ -54,16 +54,15 @@ int Run(const CommandArgs& args) {
   const std::string& file = args.operands[0];
   viewer::ViewerState v;
   ApplyExtended(args, v);
-  viewer::ScreenBitmap image1, frameBitmap;
   // The selection's order: the archive probe first, then the cascade.
   const bool big = viewer::ProbeArchive(v, file);
-  viewer::DisplayTrace trace;
-  const bool shown =
-      viewer::DisplayFile(v, file, image1, frameBitmap, &trace) == viewer::kDisplayShown;
+  // Checked, not shown: a small file must not make probe allocate the picture it declares.
+  const viewer::DisplayTrace trace = viewer::CheckFile(v, file);
+  const bool shown = trace.shown != viewer::ShownKind::None;
   std::optional<int32_t> width, height;
   if (shown) {
-    width = image1.Width;
-    height = image1.Height;
+    width = v.picture.PictureWidth;
+    height = v.picture.PictureHeight;
   }
   std::cout << ProbeJson(v, trace, width, height, big) << '\n';
   PrintExtendedHint(file, trace.extendedHint);

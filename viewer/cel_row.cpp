@@ -50,17 +50,18 @@ std::string DescribeCel(const ViewerState& v, FileInput& input) {
 
 RowResult ReadCel(RowContext& c) {
   if (c.Answer(0, LoadCel(c.v, c.input)) != still::kCelRead) return RowResult::Refused;
-  if (c.mode == ReadMode::Describe) {
-    c.trace.description = DescribeCel(c.v, c.input);
-    return RowResult::Accepted;
-  }
+  if (c.mode == ReadMode::Check) c.trace.description = DescribeCel(c.v, c.input);
   const uint32_t depthCode = c.v.cel.CelCcb[kPre0] & 7u;
   if (still::CelBitsPerPixel[depthCode] == -1) {
     c.trace.stopped = "cel read (0) but its depth code " + std::to_string(depthCode) +
                       " in PRE0 is not valid, so no other reader was tried";
     return RowResult::EndCascade;
   }
-  if (c.Answer(1, still::DecodeCelPixels(c.v.picture, c.v.cel)) != still::kCelDecoded) {
+  // Checking, the decoder is not run: with a valid depth code it fails only when memory for the
+  // picture (at most a million pixels) runs out.
+  const int32_t decoded =
+      c.mode == ReadMode::Show ? still::DecodeCelPixels(c.v.picture, c.v.cel) : still::kCelDecoded;
+  if (c.Answer(1, decoded) != still::kCelDecoded) {
     return RowResult::Refused;
   }
   return RowResult::Accepted;

@@ -26,13 +26,17 @@ struct EntryResult {
 };
 
 EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
-                         PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+                         const ConvertOptions& options, ScreenBitmap& image1,
+                         ScreenBitmap& frameBitmap) {
+  const PictureFormat format = options.format;
   const std::string path = JoinPath(directory, entry);
   if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return {};
   if (image1.Empty()) {
     return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError)), {}};
   }
-  auto out = std::make_unique<OutputFile>(SaveName(path, format));
+  const std::string& outDir = options.outputDirectory;
+  auto out = std::make_unique<OutputFile>(
+      SaveName(outDir.empty() ? path : JoinPath(outDir, entry), format));
   out->KeepInMemory();
   if (!PreparePicture(image1, format, *out)) {
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, out->Error()), {}};
@@ -42,9 +46,10 @@ EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std
 
 // A picture too large for memory is one entry's failure, on every thread alike.
 EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
-                       PictureFormat format, ScreenBitmap& image1, ScreenBitmap& frameBitmap) {
+                       const ConvertOptions& options, ScreenBitmap& image1,
+                       ScreenBitmap& frameBitmap) {
   try {
-    return ConvertShown(v, directory, entry, format, image1, frameBitmap);
+    return ConvertShown(v, directory, entry, options, image1, frameBitmap);
   } catch (const std::bad_alloc&) {
     ClearBitmap(image1);
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory"), {}};
@@ -102,13 +107,13 @@ struct Board {
 
 void RunWorker(Worker& w, const std::string& directory, const std::vector<std::string>& entries,
                const std::vector<std::string>& paths, const CarriedCelState& initial,
-               PictureFormat format, Board& board) {
+               const ConvertOptions& options, Board& board) {
   CarriedStateBefore(paths, w.begin, initial).ApplyTo(w.own.cel);
   for (size_t i = w.begin; i < w.end;) {
     const size_t batchEnd = std::min(w.end, i + kBatch);
     for (; i < batchEnd; ++i) {
       board.results[i] =
-          ConvertOne(w.own, directory, entries[i], format, w.image1, w.frameBitmap);
+          ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap);
       if (board.results[i].outcome != ConvertOutcome::NotShown) w.showedAny = true;
     }
     w.ready.store(i, std::memory_order_release);
@@ -162,7 +167,7 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   std::vector<std::jthread> threads;
   for (size_t k = 0; k < runs; ++k) {
     threads.emplace_back([&, k] {
-      RunWorker(workers[k], directory, entries, paths, initial, options.format, board);
+      RunWorker(workers[k], directory, entries, paths, initial, options, board);
     });
   }
 
@@ -236,7 +241,7 @@ ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
   ConvertSummary summary;
   summary.outcomes.reserve(entries.size());
   for (const auto& entry : entries) {
-    EntryResult r = ConvertOne(v, directory, entry, options.format, image1, frameBitmap);
+    EntryResult r = ConvertOne(v, directory, entry, options, image1, frameBitmap);
     if (!Record(summary, r, entry, entries.size(), options)) break;
   }
   return summary;

@@ -24,6 +24,8 @@ namespace qm::viewer {
 struct ConvertOptions {
   PictureFormat format = PictureFormat::Bmp;
   int jobs = 1;
+  // Where the pictures go; empty: beside their files.
+  std::string outputDirectory;
   // Called on the calling thread, in list order: after each entry (done of total) ...
   std::function<void(size_t done, size_t total)> progress;
   // ... and with each log line, as soon as every earlier entry's line is out.

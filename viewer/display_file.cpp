@@ -64,12 +64,12 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   return kDisplayShown;
 }
 
-DisplayTrace DescribeFile(ViewerState& v, const std::string& name) {
+DisplayTrace CheckFile(ViewerState& v, const std::string& name) {
   DisplayTrace t;
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   FileInput input(name);
-  RunReaderRows(ReaderTable(), v, input, ReadMode::Describe, t);
+  RunReaderRows(ReaderTable(), v, input, ReadMode::Check, t);
   return t;
 }
 

@@ -25,10 +25,11 @@ inline constexpr int kDisplayNotShown = 1;
 int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace = nullptr);
 
-// The same cascade in words, for `info`: each reader checks what it needs without allocating or
-// decoding a picture, and the first that accepts the file says what it is (trace.description).
-// The viewer's picture and stream are left released and closed.
-DisplayTrace DescribeFile(ViewerState& v, const std::string& name);
+// The same cascade without allocating or decoding a picture, for `probe` and `info`: each reader
+// answers as far as its headers tell (a stream whose first frame would not decode still gives
+// 0), v.picture's size is set as showing would set it, and the reader that recognised the file
+// says what it is (trace.description). The viewer's picture and stream stay released and closed.
+DisplayTrace CheckFile(ViewerState& v, const std::string& name);
 
 // The one-line hint when an extended reader would read the file (trace.extendedHint):
 // "turn on Extended reading " + where + " to " + phrase; where is "(Options)" in the window,

@@ -25,7 +25,7 @@ RowResult ReadImage(RowContext& c) {
       break;
   }
   if (c.Answer(0, r) != still::kImageRead) return RowResult::Refused;
-  if (c.mode == ReadMode::Describe) {
+  if (c.mode == ReadMode::Check) {
     const auto bytes = c.input.Bytes();
     const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
     c.trace.description = std::string(imag ? "IMAG image, " : "banner (SCRN), ") +

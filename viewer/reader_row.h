@@ -45,7 +45,8 @@ struct DisplayTrace {
   const ReaderRow* shownBy = nullptr;
   // Set when a reader ended the cascade without showing the file: why no other was tried.
   std::string stopped;
-  // Describe mode: the accepting reader's line for people (`info`).
+  // Check mode: the line for people (`info`) of the reader that recognised the file's kind
+  // (set also when a later check refused it, e.g. a stream whose frames are missing).
   std::string description;
   // With Extended reading off: the phrase of an extended reader that recognises the file
   // ("read its VDL colour tables"); null when none does.
@@ -56,12 +57,13 @@ struct DisplayTrace {
 };
 
 // Show: read and decode the picture into the viewer state, as a selection does.
-// Describe: check what the reader needs without allocating or decoding the picture, and say in
-// words what the file is (`info`).
-enum class ReadMode { Show, Describe };
+// Check: answer as Show would as far as it can be told without allocating or decoding a picture
+// (`probe` and `info`: a small file must not make them ask for a huge picture), set the
+// picture's size, and say in words what the file is.
+enum class ReadMode { Show, Check };
 
 enum class RowResult {
-  Accepted,    // shown (or, describing, recognised)
+  Accepted,    // shown (or, checking, would be shown)
   Refused,     // the next row is tried
   EndCascade,  // no other row is tried; trace.stopped says why
 };

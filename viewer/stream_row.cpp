@@ -55,6 +55,14 @@ std::string DescribeStreamInfo(const stream::StreamInfo& info) {
   return s;
 }
 
+bool Allocatable(int64_t w, int64_t h) {
+  return w >= 0 && h >= 0 && w * h <= still::kMaxPicturePixels;
+}
+
+bool FrameChunkWhole(const stream::StreamFrameInfo& f, uint64_t fileSize) {
+  return f.Size <= stream::kMaxFilmChunkSize && uint64_t{f.Offset} + f.Size <= fileSize;
+}
+
 RowResult ReadStream(RowContext& c) {
   if (c.mode == ReadMode::Show) {
     const int32_t r =
@@ -62,12 +70,20 @@ RowResult ReadStream(RowContext& c) {
     return c.Answer(0, r) == stream::kOpenOk ? RowResult::Accepted : RowResult::Refused;
   }
   stream::StreamInfo info;
-  if (c.Answer(0, stream::DescribeStreamFile(std::move(c.input.File()), info, c.v.extended)) !=
-      stream::kOpenOk) {
-    return RowResult::Refused;
+  int32_t r = stream::DescribeStreamFile(std::move(c.input.File()), info, c.v.extended);
+  if (r == stream::kOpenOk) {
+    c.trace.description = DescribeStreamInfo(info);
+    c.v.picture.PictureWidth = info.Width;
+    c.v.picture.PictureHeight = info.Height;
+    // What opening would find beyond the headers, short of decoding the first frame: its chunk
+    // must be there, whole and of a size the reader takes.
+    if (!Allocatable(info.Width, info.Height)) {
+      r = stream::kOpenCannotAllocate;
+    } else if (info.Frames.empty() || !FrameChunkWhole(info.Frames.front(), info.FileSize)) {
+      r = stream::kOpenNoFirstFrame;
+    }
   }
-  c.trace.description = DescribeStreamInfo(info);
-  return RowResult::Accepted;
+  return c.Answer(0, r) == stream::kOpenOk ? RowResult::Accepted : RowResult::Refused;
 }
 
 }  // namespace

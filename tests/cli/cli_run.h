@@ -2,6 +2,7 @@
 // Runs quillmoor-cli in a child process and collects its exit status, stdout and stderr.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ namespace qm::cli {
 struct CliRun {
   int status = -1;
   std::string out, err;
+  long maxRssKb = 0;  // the child's peak resident memory
 };
 
 inline std::string Slurp(const std::string& path) {
@@ -39,8 +41,10 @@ inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd =
     ::_exit(127);
   }
   int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath)};
+  struct rusage usage {};
+  ::wait4(pid, &wstatus, 0, &usage);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath),
+          usage.ru_maxrss};
 }
 
 }  // namespace qm::cli

@@ -144,7 +144,8 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   const CliRun one = Cli({"convert-dir", dir.Path()});
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, "a.cel - Cel saved as BMP.\nB.cel - Cel saved as BMP.\nd.cel - Cel saved as BMP.\n");
-  EXPECT_EQ(one.err, "");  // no progress when stderr is not a terminal
+  // No progress when stderr is not a terminal; one summary line, so skipped files are seen.
+  EXPECT_EQ(one.err, "quillmoor-cli: 3 pictures written, 1 file was not a picture: c.txt\n");
   const CliRun two = Cli({"convert-dir", "-j", "2", other.Path()});
   EXPECT_EQ(two.out, one.out);
   for (const char* n : {"a.cel.bmp", "B.cel.bmp", "d.cel.bmp"}) {
@@ -169,6 +170,60 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   // getopt's joined form, and options after the operand.
   EXPECT_EQ(Cli({"convert-dir", other.Path(), "-j3"}).out, one.out);
   EXPECT_EQ(Cli({"convert-dir", "-j0", dir.Path()}).status, 2);
+}
+
+// A few hundred bytes declaring an 8192 x 8192 film: probe and info read its headers and never
+// ask for the 256 MB picture (nor the bitmaps showing it would fill).
+TEST_F(CliTest, ProbeAndInfoDoNotAllocateThePictureAFileDeclares) {
+  streamgen::StreamBuilder b;
+  b.FilmHeader(8192, 8192, 1);
+  b.FilmFrame(3, streamgen::CinepakFrameBuilder(8192, 8192, 0).Bytes());
+  const std::string s = dir.Write("huge.str", b.Bytes());
+  ASSERT_LT(b.Bytes().size(), 300u);
+  const CliRun probe = Cli({"probe", s});
+  EXPECT_EQ(probe.status, 0) << probe.err;
+  EXPECT_NE(probe.out.find(R"("stream": 0, "shown": "stream", "width": 8192, "height": 8192)"),
+            std::string::npos)
+      << probe.out;
+  const CliRun info = Cli({"info", s});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("stream, Cinepak 8192 x 8192"), std::string::npos) << info.out;
+  for (const CliRun* r : {&probe, &info}) EXPECT_LT(r->maxRssKb, 100 * 1024);
+
+  // Without decoding, a first frame chunk cut short is still seen: the window would not show it.
+  Bytes cut = viewer::testing::GreyStream(8, 4, {9});
+  cut.resize(cut.size() - 4);
+  EXPECT_NE(Cli({"probe", dir.Write("cut.str", cut)}).out.find(R"("stream": 7, "shown": null)"),
+            std::string::npos);
+}
+
+TEST_F(CliTest, OutputDirectoriesForConvertConvertDirAndFrames) {
+  TempDir src;
+  src.Write("a.cel", viewer::testing::CodedCel(4, 2, 8, viewer::testing::Palette(5)));
+  src.Write("b.cel", viewer::testing::CodedCel(4, 2, 8, {}));
+  src.WriteText("c.txt", "x");
+  src.WriteText("d.txt", "y");
+  // convert-dir -o: the pictures go into the folder (made when missing), nothing beside them.
+  const CliRun dirRun = Cli({"convert-dir", "-o", dir.File("out/pics"), src.Path()});
+  EXPECT_EQ(dirRun.status, 0) << dirRun.err;
+  EXPECT_EQ(dirRun.err, "quillmoor-cli: 2 pictures written, 2 files were not pictures: c.txt, d.txt\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/pics/a.cel.bmp")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/pics/b.cel.bmp")));
+  EXPECT_EQ(src.Names(), (std::vector<std::string>{"a.cel", "b.cel", "c.txt", "d.txt"}));
+
+  // convert -o DIR: several files into an existing folder, under their own names; the state still
+  // carries (b.cel has no palette of its own).
+  std::filesystem::create_directory(dir.File("conv"));
+  const CliRun conv =
+      Cli({"convert", "-o", dir.File("conv"), src.File("a.cel"), src.File("b.cel")});
+  EXPECT_EQ(conv.status, 0) << conv.err;
+  EXPECT_EQ(ReadAll(dir.File("conv/b.cel.bmp")), ReadAll(dir.File("out/pics/b.cel.bmp")));
+  EXPECT_EQ(conv.out, dir.File("conv/a.cel.bmp") + "\n" + dir.File("conv/b.cel.bmp") + "\n");
+
+  // frames without -o: STREAM_frames beside the stream.
+  const std::string s = dir.Write("s.str", viewer::testing::GreyStream(8, 4, {10}));
+  EXPECT_EQ(Cli({"frames", "-n", "0", s}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(s + "_frames/frame_0000.bmp"));
 }
 
 TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
