@@ -29,6 +29,10 @@ struct CelFrameList {
   int32_t skipped = 0;          // PDAT or PLUT chunks before any CCB, which frame nothing
 };
 
+// The cel frames reader's code for a file that is not one of several cels (one cel with its CCB
+// first is the plain cel reader's); the others are the cel reader's.
+inline constexpr int32_t kCelFramesNone = 6;
+
 // How long a frame is shown when the file does not say: 4/60 s.
 inline constexpr uint32_t kDefaultCelFrameRate = 4;
 
