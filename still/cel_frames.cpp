@@ -59,4 +59,9 @@ int32_t LoadCelFrame(PictureBuffer& picture, CelState& cel, std::span<const uint
   return LoadCelBytes(picture, cel, one);
 }
 
+const char* CelFramesResultText(int32_t code) {
+  if (code == kCelFramesNone) return "not several cels, nor a cel behind other chunks";
+  return CelResultText(code);
+}
+
 }  // namespace qm::still

@@ -33,6 +33,8 @@ struct CelFrameList {
 // first is the plain cel reader's); the others are the cel reader's.
 inline constexpr int32_t kCelFramesNone = 6;
 
+const char* CelFramesResultText(int32_t code);
+
 // How long a frame is shown when the file does not say: 4/60 s.
 inline constexpr uint32_t kDefaultCelFrameRate = 4;
 
