@@ -42,14 +42,29 @@ CelExtraFacts DescribeCelExtra(std::span<const uint8_t> fileBytes) {
   return f;
 }
 
+bool CelReadsBetterExtended(std::span<const uint8_t> fileBytes) {
+  const CelFrameList list = FindCelFrames(fileBytes);
+  if (list.frames.empty()) return false;
+  const CelFrame& first = list.frames.front();
+  if (FirstCelIsLrform(fileBytes, first)) return true;
+  const auto flags = static_cast<uint32_t>(ReadBE32(fileBytes, first.ccb.offset + kFlagsOffset));
+  const size_t pre0At = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + kPre1Offset - 4
+                                                        : first.pdat.BodyOffset();
+  const uint32_t depth = static_cast<uint32_t>(ReadBE32(fileBytes, pre0At)) & 7u;
+  const uint32_t pluta = flags & 0xF;
+  switch (depth) {
+    case 1: return pluta != 0;
+    case 2: return (pluta & 0xE) != 0;
+    case 3: return (pluta & 0x8) != 0;
+    default: return false;
+  }
+}
+
 const char* CelExtraPhrase(CelExtra extra) {
   switch (extra) {
-    case CelExtra::Lrform:
-      return "its LRFORM rows";
-    case CelExtra::Frames:
-      return "its cels";
-    case CelExtra::None:
-      break;
+    case CelExtra::Lrform: return "its LRFORM rows";
+    case CelExtra::Frames: return "its cels";
+    case CelExtra::None: break;
   }
   return nullptr;
 }

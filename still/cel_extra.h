@@ -20,6 +20,10 @@ struct CelExtraFacts {
 
 CelExtraFacts DescribeCelExtra(std::span<const uint8_t> fileBytes);
 
+// A one-cel file the specified decoder reads wrongly: LRFORM rows, or a 1-, 2- or 4-bit cel
+// whose PLUTA bits complete its palette index.
+bool CelReadsBetterExtended(std::span<const uint8_t> fileBytes);
+
 // The end of the hint line, or nullptr: "its LRFORM rows", "its cels".
 const char* CelExtraPhrase(CelExtra extra);
 

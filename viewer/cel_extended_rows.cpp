@@ -67,8 +67,9 @@ RowResult ReadCelFrames(RowContext& c) {
   still::CelExtraFacts facts;
   if (r == still::kCelRead) {
     facts = still::DescribeCelExtra(c.input.Bytes());
-    r = facts.extra == still::CelExtra::Frames ? LoadFirstCel(c.v, c.input.Bytes())
-                                               : still::kCelFramesNone;
+    // Not a file of several cels: the row stays silent, as if it were not there.
+    if (facts.extra != still::CelExtra::Frames) return RowResult::Refused;
+    r = LoadFirstCel(c.v, c.input.Bytes());
   }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
   if (c.mode == ReadMode::Describe) {
@@ -88,7 +89,12 @@ RowResult ReadCelFrames(RowContext& c) {
 
 RowResult ReadCelExtended(RowContext& c) {
   int32_t r = BytesCode(c.input);
-  if (r == still::kCelRead) r = still::LoadCelBytes(c.v.picture, c.v.cel, c.input.Bytes());
+  if (r == still::kCelRead) {
+    // Only cels the specified decoder reads wrongly (LRFORM rows, PLUTA bits a 1-, 2- or 4-bit
+    // index needs); other cels stay with the plain row, read as before.
+    if (!still::CelReadsBetterExtended(c.input.Bytes())) return RowResult::Refused;
+    r = still::LoadCelBytes(c.v.picture, c.v.cel, c.input.Bytes());
+  }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
   const bool lrform = still::CelIsLrform(c.v.cel);
   if (c.mode == ReadMode::Describe) {

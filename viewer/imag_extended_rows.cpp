@@ -22,6 +22,8 @@ RowResult ReadImag(RowContext& c) {
               : still::CheckImagExtendedBytes(c.v.picture, c.input.Bytes(), &facts, Kind);
       break;
   }
+  // A file not of this row's kind leaves no answer: the row is silent, as if absent.
+  if (r == still::kImagXNotImag || r == still::kImagXPlain) return RowResult::Refused;
   if (c.Answer(0, r) != still::kImagXRead) return RowResult::Refused;
   if (c.mode == ReadMode::Describe) c.trace.description = still::DescribeImagFacts(facts);
   return RowResult::Accepted;
