@@ -8,6 +8,7 @@
 #include "app/image_box.h"
 #include "stream/playback_clock.h"
 #include "stream/stream_reader.h"
+#include "viewer/cel_playback.h"
 #include "viewer/picture_copy.h"
 
 namespace qm::app {
@@ -23,6 +24,11 @@ int32_t Wrapped(int32_t value, int32_t delta) {
 
 void TForm1::Button1Click() {
   auto& v = unit_.Viewer;
+  // The cels of a multi-cel file step like a stream's frames.
+  if (viewer::CelFramesOpen(v)) {
+    if (viewer::StepCelFrameInto(v, Image1->Bitmap())) Image1->Refresh(true);
+    return;
+  }
   if (stream::NextStreamFrame(v.stream, v.picture) != 0) return;
   // After a re-read emptied the picture area the copy gives the bitmap the frame's size again,
   // so the step shows the frame instead of failing.
@@ -31,13 +37,23 @@ void TForm1::Button1Click() {
   ShowCurrent(false);
 }
 
-void TForm1::Button2Click() { unit_.Viewer.stream.StreamPlaying = 1; }
+void TForm1::Button2Click() {
+  unit_.Viewer.stream.StreamPlaying = 1;
+  viewer::PlayCelFrames(unit_.Viewer);
+}
 
-void TForm1::Button3Click() { unit_.Viewer.stream.StreamPlaying = 0; }
+void TForm1::Button3Click() {
+  unit_.Viewer.stream.StreamPlaying = 0;
+  viewer::StopCelFrames(unit_.Viewer);
+}
 
 void TForm1::Timer1Timer() {
   auto& v = unit_.Viewer;
   auto& s = v.stream;
+  if (viewer::CelFramesOpen(v)) {
+    if (viewer::CelPlaybackTickInto(v, Image1->Bitmap())) Image1->Refresh();
+    s.StreamPlaying = v.cels.playing ? 1 : 0;  // play-or-stop follows the cels
+  }
   if (s.StreamPlaying == 0 || s.StreamOpen == 0) {
     SetImage1Visible(true);
     return;

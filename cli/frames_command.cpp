@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cel_frames_command.h"
 #include "cli/command.h"
 #include "cli/common_options.h"
 #include "cli/reader_reasons.h"
@@ -104,6 +105,10 @@ int Run(const CommandArgs& args) {
 
   viewer::ViewerState v;
   ApplyExtended(args, v);
+  // A file of several cels steps through its cels instead.
+  if (v.extended) {
+    if (const auto cels = RunCelFrames(v, path, steps, dir, format)) return *cels;
+  }
   const int32_t opened = stream::OpenStream(v.stream, v.picture, path, v.extended);
   std::cout << "0 " << opened << '\n';
   if (opened != stream::kOpenOk) {

@@ -26,6 +26,8 @@ std::string ProbeJson(const viewer::ViewerState& v, const viewer::DisplayTrace& 
   for (const viewer::ReaderRow* row : viewer::ReaderTable()) {
     if (row->extended && !v.extended) continue;
     for (const viewer::ReaderStage& stage : row->stages) {
+      // An extended reader is named only when it answered: plain files probe as without -x.
+      if (row->extended && !t.Code(stage.key)) continue;
       json += json.size() > 1 ? ", \"" : "\"";
       json += stage.key;
       json += "\": ";

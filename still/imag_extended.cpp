@@ -30,25 +30,25 @@ ImagHeader ReadHeader(Bytes body) {
 // file that puts the pixels first, as the specified reader allows), and the VDL that is current
 // there (or, in a file that puts it after the pixels, the first one that follows).
 struct ImagChunks {
-  const ChunkRef* imag = nullptr;
-  const ChunkRef* pdat = nullptr;
-  const ChunkRef* vdl = nullptr;
+  std::optional<ChunkRef> imag;
+  std::optional<ChunkRef> pdat;
+  std::optional<ChunkRef> vdl;
 };
 
 ImagChunks FindChunks(const ChunkList& list) {
   ImagChunks c;
-  const ChunkRef* firstPdat = nullptr;
+  std::optional<ChunkRef> firstPdat;
   for (const ChunkRef& ref : list.chunks) {
-    if (ref.Is("PDAT") && firstPdat == nullptr) firstPdat = &ref;
-    if (ref.Is("IMAG") && c.imag == nullptr) {
-      c.imag = &ref;
-    } else if (ref.Is("VDL ") && (c.pdat == nullptr || c.vdl == nullptr)) {
-      c.vdl = &ref;
-    } else if (ref.Is("PDAT") && c.imag != nullptr && c.pdat == nullptr) {
-      c.pdat = &ref;
+    if (ref.Is("PDAT") && !firstPdat) firstPdat = ref;
+    if (ref.Is("IMAG") && !c.imag) {
+      c.imag = ref;
+    } else if (ref.Is("VDL ") && (!c.pdat || !c.vdl)) {
+      c.vdl = ref;
+    } else if (ref.Is("PDAT") && c.imag && !c.pdat) {
+      c.pdat = ref;
     }
   }
-  if (c.pdat == nullptr) c.pdat = firstPdat;
+  if (!c.pdat) c.pdat = firstPdat;
   return c;
 }
 
@@ -61,10 +61,10 @@ ImagExtra ExtraOf(const ImagHeader& h, bool hasVdl) {
 
 ImagFacts FactsOf(Bytes file, const ImagChunks& c) {
   ImagFacts f;
-  if (c.imag == nullptr) return f;
+  if (!c.imag) return f;
   f.isImag = true;
   f.header = ReadHeader(ChunkBody(file, *c.imag));
-  f.hasVdl = c.vdl != nullptr;
+  f.hasVdl = c.vdl.has_value();
   f.extra = ExtraOf(f.header, f.hasVdl);
   return f;
 }
@@ -80,32 +80,58 @@ ImagFacts DescribeImag(std::span<const uint8_t> fileBytes) {
   return FactsOf(fileBytes, FindChunks(list));
 }
 
-int32_t LoadImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
-                              ImagFacts* facts) {
-  ImagFacts local;
-  ImagFacts& f = facts ? *facts : local;
-  f = ImagFacts{};
-  if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return kImagXFileTooLong;
-  const ChunkList list = WalkChunks(fileBytes);
-  const ImagChunks c = FindChunks(list);
-  f = FactsOf(fileBytes, c);
-  if (!f.isImag) return kImagXNotImag;
-  if (f.extra == ImagExtra::None) return kImagXPlain;
-  if (c.pdat == nullptr) return kImagXNoPdat;
-  const ImagLayout layout = LayoutOf(f.header);
-  if (!Supported(f.header) || !layout.known) return kImagXUnsupported;
+namespace {
 
-  std::vector<ClutState> lines;
+// Everything up to the allocation; the VDL lines are read only when `lines` is given.
+int32_t Prepare(PictureBuffer& picture, Bytes file, ImagFacts& f, std::optional<ImagExtra> only,
+                std::vector<ClutState>* lines, ImagChunks& c) {
+  f = ImagFacts{};
+  if (static_cast<int64_t>(file.size()) > kMaxStillFileBytes) return kImagXFileTooLong;
+  const ChunkList list = WalkChunks(file);
+  c = FindChunks(list);
+  f = FactsOf(file, c);
+  if (!f.isImag) return kImagXNotImag;
+  if (f.extra == ImagExtra::None || (only && f.extra != *only)) return kImagXPlain;
+  if (!c.pdat) return kImagXNoPdat;
+  if (!Supported(f.header) || !LayoutOf(f.header).known) return kImagXUnsupported;
   if (f.extra == ImagExtra::Vdl) {
-    if (ReadVdlLines(ChunkBody(fileBytes, *c.vdl), f.header.height, lines, &f.vdl) != kVdlRead) {
+    std::vector<ClutState> scratch;
+    // Describing still reads the records: a VDL of no known layout refuses the file either way.
+    const int32_t height = lines ? f.header.height : 0;
+    if (ReadVdlLines(ChunkBody(file, *c.vdl), height, lines ? *lines : scratch, &f.vdl) !=
+        kVdlRead) {
       return kImagXBadVdl;
     }
   }
+  const int64_t w = f.header.width;
+  const int64_t h = f.header.height;
+  if (w < 0 || h < 0 || w * h > kMaxPicturePixels) return kImagXBadSize;
   picture.PictureWidth = f.header.width;
   picture.PictureHeight = f.header.height;
-  if (!AllocatePicture(picture)) return kImagXBadSize;
-  DecodeImagPixels(ChunkBody(fileBytes, *c.pdat), layout, lines, picture);
   return kImagXRead;
+}
+
+}  // namespace
+
+int32_t LoadImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
+                              ImagFacts* facts, std::optional<ImagExtra> only) {
+  ImagFacts local;
+  ImagFacts& f = facts ? *facts : local;
+  ImagChunks c;
+  std::vector<ClutState> lines;
+  if (const int32_t r = Prepare(picture, fileBytes, f, only, &lines, c); r != kImagXRead) {
+    return r;
+  }
+  if (!AllocatePicture(picture)) return kImagXBadSize;
+  DecodeImagPixels(ChunkBody(fileBytes, *c.pdat), LayoutOf(f.header), lines, picture);
+  return kImagXRead;
+}
+
+int32_t CheckImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
+                               ImagFacts* facts, std::optional<ImagExtra> only) {
+  ImagFacts local;
+  ImagChunks c;
+  return Prepare(picture, fileBytes, facts ? *facts : local, only, nullptr, c);
 }
 
 int32_t LoadImagExtendedFile(PictureBuffer& picture, const std::string& path) {
@@ -133,6 +159,48 @@ const char* ImagExtraPhrase(ImagExtra extra) {
       break;
   }
   return nullptr;
+}
+
+const char* ImagExtendedResultText(int32_t code) {
+  switch (code) {
+    case kImagXRead:
+      return "read";
+    case kImagXCannotOpen:
+      return "cannot open the file";
+    case kImagXFileTooLong:
+      return "file longer than 100,000,000 bytes";
+    case kImagXNotImag:
+      return "no IMAG chunk";
+    case kImagXPlain:
+      return "nothing this reader adds";
+    case kImagXNoPdat:
+      return "no PDAT chunk";
+    case kImagXUnsupported:
+      return "a pixel layout no tool wrote (coded, planar or compressed)";
+    case kImagXBadSize:
+      return "picture size out of range";
+    case kImagXBadVdl:
+      return "no VDL record of a known size";
+    default:
+      return "unknown result";
+  }
+}
+
+std::string DescribeImagFacts(const ImagFacts& f) {
+  const ImagHeader& h = f.header;
+  std::string s =
+      "IMAG image, " + std::to_string(h.width) + " x " + std::to_string(h.height) + ", ";
+  if (f.extra == ImagExtra::Pixels32) return s + "32-bit pairs (24-bit colour)";
+  s += std::to_string(h.bitsPerPixel) + " bits per pixel, pixel order " +
+       std::to_string(h.pixelOrder);
+  if (f.extra == ImagExtra::Vdl) {
+    s += ", VDL: " + std::to_string(f.vdl.records) +
+         (f.vdl.records == 1          ? " record (one for the picture)"
+          : f.vdl.records >= h.height ? " records (one per line)"
+                                      : " records");
+    s += ", " + std::to_string(f.vdl.recordBytes) + "-byte records";
+  }
+  return s;
 }
 
 }  // namespace qm::still

@@ -5,6 +5,7 @@
 // pictures in paired rows without a VDL are left to the specified reader.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -52,9 +53,23 @@ struct ImagFacts {
 ImagFacts DescribeImag(std::span<const uint8_t> fileBytes);
 
 // Reads the picture; the caller has released the previous one. facts, when given, is filled
-// even when the result is not kImagXRead.
+// even when the result is not kImagXRead. With `only`, a file whose extra is another gives
+// kImagXPlain (each kind is a reader of its own in the viewer's table).
 int32_t LoadImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
-                              ImagFacts* facts = nullptr);
+                              ImagFacts* facts = nullptr,
+                              std::optional<ImagExtra> only = std::nullopt);
+
+// Every check of LoadImagExtendedBytes and the picture size, without allocating or decoding.
+int32_t CheckImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
+                               ImagFacts* facts = nullptr,
+                               std::optional<ImagExtra> only = std::nullopt);
+
+// The result code in words ("no VDL record of a known size", ...).
+const char* ImagExtendedResultText(int32_t code);
+
+// What the file is, for `info`: "IMAG image, 320 x 240, 16 bits per pixel, pixel order 1,
+// VDL: 240 records (one per line), 160-byte records".
+std::string DescribeImagFacts(const ImagFacts& facts);
 int32_t LoadImagExtendedFile(PictureBuffer& picture, const std::string& path);
 
 // The end of the hint line ("... turn on Extended reading (Options) to read its ..."), or

@@ -2,6 +2,7 @@
 
 #include "archive/big_archive.h"
 #include "stream/stream_reader.h"
+#include "viewer/cel_playback.h"
 #include "viewer/picture_copy.h"
 #include "viewer/reader_table.h"
 
@@ -53,6 +54,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   t = DisplayTrace{};
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
+  CloseCelFrames(v);
   FileInput input(name);
   RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
   if (t.shown == ShownKind::None) return kDisplayNotShown;
@@ -68,6 +70,7 @@ DisplayTrace CheckFile(ViewerState& v, const std::string& name) {
   DisplayTrace t;
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
+  CloseCelFrames(v);
   FileInput input(name);
   RunReaderRows(ReaderTable(), v, input, ReadMode::Check, t);
   return t;

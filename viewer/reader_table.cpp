@@ -7,16 +7,20 @@
 
 namespace qm::viewer {
 
+extern const ReaderRow kCelFramesRow;
+extern const ReaderRow kCelExtendedRow;
 extern const ReaderRow kCelRow;
+extern const ReaderRow kImagVdlRow;
+extern const ReaderRow kImag32BitRow;
+extern const ReaderRow kImagLayoutRow;
 extern const ReaderRow kImageRow;
 extern const ReaderRow kStreamRow;
 
 namespace {
 
 constexpr const ReaderRow* kReaderTable[] = {
-    &kCelRow,
-    &kImageRow,
-    &kStreamRow,
+    &kCelFramesRow, &kCelExtendedRow, &kCelRow,   &kImagVdlRow,
+    &kImag32BitRow, &kImagLayoutRow,  &kImageRow, &kStreamRow,
 };
 
 }  // namespace

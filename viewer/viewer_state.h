@@ -7,6 +7,7 @@
 #include "still/cel_state.h"
 #include "still/picture_buffer.h"
 #include "stream/stream_state.h"
+#include "viewer/cel_playback.h"
 
 namespace qm::viewer {
 
@@ -15,6 +16,7 @@ struct ViewerState {
   still::CelState cel;
   stream::StreamState stream;
   archive::hackstr BigArchive;
+  CelPlaybackState cels;  // the cels of a multi-cel file, with Extended reading
   // Extended reading: the readers marked extended are tried too.
   bool extended = false;
 

@@ -282,5 +282,27 @@ TEST(ImagExtended, ShortPixelDataReadsAsZeroAndWrappedFilesAreRead) {
   EXPECT_EQ(At(r, 1, 1), Rgb555ToPixel(p[3]));
 }
 
+TEST(ImagExtended, EachKindIsAReaderOfItsOwnAndCheckingDecodesNothing) {
+  const std::vector<uint16_t> p(4, 1);
+  const ByteVec vdl = stillgen::BuildImagFile(Fields(2, 2), stillgen::Pixels16(2, 2, p, 1),
+                                              stillgen::BuildVdlChunk({{0, {}}, {1, {}}}));
+  const ByteVec pairs = stillgen::BuildImagFile(Fields(2, 2, 32, 3), ByteVec(16));
+  PictureBuffer picture;
+  ImagFacts facts;
+  EXPECT_EQ(LoadImagExtendedBytes(picture, vdl, &facts, ImagExtra::Pixels32), kImagXPlain);
+  EXPECT_EQ(LoadImagExtendedBytes(picture, pairs, &facts, ImagExtra::Vdl), kImagXPlain);
+  ASSERT_EQ(CheckImagExtendedBytes(picture, vdl, &facts, ImagExtra::Vdl), kImagXRead);
+  EXPECT_EQ(picture.PictureWidth, 2);
+  EXPECT_EQ(picture.PicturePixels, nullptr);
+  EXPECT_EQ(DescribeImagFacts(facts),
+            "IMAG image, 2 x 2, 16 bits per pixel, pixel order 1, VDL: 2 records (one per line), "
+            "160-byte records");
+  ASSERT_EQ(CheckImagExtendedBytes(picture, pairs, &facts), kImagXRead);
+  EXPECT_EQ(DescribeImagFacts(facts), "IMAG image, 2 x 2, 32-bit pairs (24-bit colour)");
+  for (int32_t code = 0; code <= kImagXBadVdl; ++code) {
+    EXPECT_STRNE(ImagExtendedResultText(code), "unknown result") << code;
+  }
+}
+
 }  // namespace
 }  // namespace qm::still

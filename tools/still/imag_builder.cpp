@@ -1,6 +1,7 @@
 #include "tools/still/imag_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qm::stillgen {
 namespace {
@@ -86,6 +87,69 @@ ByteVec Pixels32(int32_t width, int32_t height, const std::vector<uint8_t>& rgb)
     PutBE32(out, a << 16 | f);
   }
   return out;
+}
+
+namespace {
+
+// 32 levels from lo to hi, and the index of the level nearest to c.
+struct Levels {
+  uint8_t lo, hi;
+  uint8_t Level(uint32_t i) const { return static_cast<uint8_t>(lo + (hi - lo) * i / 31); }
+  uint32_t Nearest(uint8_t c) const {
+    uint32_t best = 0;
+    for (uint32_t i = 1; i < 32; ++i) {
+      if (std::abs(Level(i) - c) < std::abs(Level(best) - c)) best = i;
+    }
+    return best;
+  }
+};
+
+}  // namespace
+
+ByteVec BuildVdlPerLineImag(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+  const auto w = static_cast<size_t>(width);
+  std::vector<VdlRecord> records;
+  std::vector<uint16_t> values;
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    const uint8_t* row = rgb.data() + 3 * w * y;
+    Levels levels[3];
+    for (size_t k = 0; k < 3; ++k) {
+      levels[k] = {255, 0};
+      for (size_t x = 0; x < w; ++x) {
+        levels[k].lo = std::min(levels[k].lo, row[3 * x + k]);
+        levels[k].hi = std::max(levels[k].hi, row[3 * x + k]);
+      }
+      if (levels[k].lo > levels[k].hi) levels[k] = {0, 0};
+    }
+    VdlRecord r;
+    for (uint32_t i = 0; i < 32; ++i) {
+      r.commands.push_back(
+          ColourWord(i, levels[0].Level(i), levels[1].Level(i), levels[2].Level(i)));
+    }
+    r.commands.push_back(
+        BackgroundWord(levels[0].Level(0), levels[1].Level(0), levels[2].Level(0)));
+    records.push_back(r);
+    for (size_t x = 0; x < w; ++x) {
+      values.push_back(static_cast<uint16_t>(levels[0].Nearest(row[3 * x]) << 10 |
+                                             levels[1].Nearest(row[3 * x + 1]) << 5 |
+                                             levels[2].Nearest(row[3 * x + 2])));
+    }
+  }
+  ImagFields f;
+  f.width = width;
+  f.height = height;
+  f.bytesPerRow = 2 * static_cast<uint32_t>(width);
+  return BuildImagFile(f, Pixels16(width, height, values, 1), BuildVdlChunk(records));
+}
+
+ByteVec Build32BitImag(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+  ImagFields f;
+  f.width = width;
+  f.height = height;
+  f.bytesPerRow = 4 * static_cast<uint32_t>(width);
+  f.bitsPerPixel = 32;
+  f.pixelOrder = 3;
+  return BuildImagFile(f, Pixels32(width, height, rgb));
 }
 
 }  // namespace qm::stillgen

@@ -64,4 +64,12 @@ uint32_t FineIndex(uint8_t c);
 // Pixel bytes of a 32-bit picture from 8-bit RGB (3 bytes per pixel, row-major).
 ByteVec Pixels32(int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
 
+// Whole pictures from 8-bit RGB (3 bytes per pixel, row-major), as real tools wrote them:
+// - a 16-bit paired-row IMAG with one VDL record per line whose 32 levels per channel are spread
+//   over that line's range of the channel (closer to the source than the fixed ramp), with a
+//   background word equal to entry 0;
+// - a 32-bit IMAG of coarse/fine pixel pairs.
+ByteVec BuildVdlPerLineImag(int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
+ByteVec Build32BitImag(int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
+
 }  // namespace qm::stillgen

@@ -10,9 +10,14 @@
 #include <string>
 
 #include "still/cel_decoder.h"
+#include "still/cel_extended.h"
+#include "still/cel_frames.h"
 #include "still/cel_reader.h"
+#include "still/imag_extended.h"
 #include "still/image_reader.h"
 #include "tools/still/cel_builder.h"
+#include "tools/still/imag_builder.h"
+#include "tools/still/lrform_builder.h"
 #include "tools/still/picture_source.h"
 
 namespace {
@@ -21,7 +26,8 @@ using namespace qm::stillgen;
 
 bool WriteFile(const std::string& path, const ByteVec& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "make_still_samples: cannot write %s\n", path.c_str());
@@ -63,6 +69,50 @@ CelPicture CelOf(const RgbPicture& source, int bpp, bool coded) {
   return cel;
 }
 
+bool ExtendedImageReadsBack(const ByteVec& bytes) {
+  qm::still::PictureBuffer picture;
+  return qm::still::LoadImagExtendedBytes(picture, bytes) == 0;
+}
+
+// Every cel of the file reads and decodes with the extended decoder.
+bool CelFramesReadBack(const ByteVec& bytes, size_t count) {
+  const auto list = qm::still::FindCelFrames(bytes);
+  if (list.frames.size() != count) return false;
+  qm::still::CelState cel;
+  for (const auto& frame : list.frames) {
+    qm::still::PictureBuffer picture;
+    if (qm::still::LoadCelFrame(picture, cel, bytes, frame) != 0 ||
+        qm::still::DecodeCelPixelsExtended(picture, cel) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// An animation by palette cycling: one CCB, an ANIM chunk (rate 8/60 s), then for each frame a
+// PLUT (the palette turned by one more entry) and the same 4-bit pixels. The CCB comes first so
+// that the specified cel reader shows the first frame too.
+ByteVec PaletteCycle(const RgbPicture& source, int frames) {
+  CelPicture cel = CelOf(source, 4, true);
+  cel.packed = true;
+  const ByteVec one = BuildCel(cel);
+  // The built cel is CCB (80 bytes), PLUT (76), PDAT: keep the CCB and the PDAT.
+  const ByteVec ccb(one.begin(), one.begin() + 80);
+  const ByteVec pdat(one.begin() + 80 + 76, one.end());
+  ByteVec out(ccb);
+  PutTag(out, "ANIM");
+  PutBE32(out, 32);
+  for (uint32_t w : {0u, 1u, static_cast<uint32_t>(frames), 8u, 0u, 0u}) PutBE32(out, w);
+  for (int f = 0; f < frames; ++f) {
+    PutTag(out, "PLUT");
+    PutBE32(out, 12 + 32);
+    PutBE32(out, 16);
+    for (int e = 0; e < 16; ++e) PutBE16(out, (*cel.plut)[static_cast<size_t>((e + f) % 16)]);
+    out.insert(out.end(), pdat.begin(), pdat.end());
+  }
+  return out;
+}
+
 RgbPicture DropLastRow(const RgbPicture& source) {
   RgbPicture odd = source;
   if (odd.height % 2 == 0 && odd.height > 1) {
@@ -81,7 +131,8 @@ int main(int argc, char** argv) {
   }
   const auto source = ReadPpm(argv[1]);
   if (!source) {
-    std::fprintf(stderr, "make_still_samples: %s is not a binary PPM with 8-bit channels\n", argv[1]);
+    std::fprintf(stderr, "make_still_samples: %s is not a binary PPM with 8-bit channels\n",
+                 argv[1]);
     return 2;
   }
   const std::string base = std::string(argv[2]) + "/" + (argc == 4 ? argv[3] : "logo");
@@ -91,8 +142,9 @@ int main(int argc, char** argv) {
     int bpp;
     bool coded;
   };
-  for (const Variant v : {Variant{1, true}, Variant{2, true}, Variant{4, true}, Variant{6, true},
-                          Variant{8, true}, Variant{8, false}, Variant{16, true}, Variant{16, false}}) {
+  for (const Variant v :
+       {Variant{1, true}, Variant{2, true}, Variant{4, true}, Variant{6, true}, Variant{8, true},
+        Variant{8, false}, Variant{16, true}, Variant{16, false}}) {
     for (const bool packed : {true, false}) {
       CelPicture cel = CelOf(*source, v.bpp, v.coded);
       cel.packed = packed;
@@ -107,7 +159,8 @@ int main(int argc, char** argv) {
   CelPicture inData = CelOf(*source, 4, true);
   inData.preambleInPdat = true;
   const ByteVec inDataBytes = BuildCel(inData);
-  ok = ok && CelReadsBack(inDataBytes) && WriteFile(base + "_4bpp_preamble_in_pdat.cel", inDataBytes);
+  ok = ok && CelReadsBack(inDataBytes) &&
+       WriteFile(base + "_4bpp_preamble_in_pdat.cel", inDataBytes);
 
   const RgbPicture odd = DropLastRow(*source);
   const ByteVec even = BuildImag(source->width, source->height, ToRgb555(*source));
@@ -117,6 +170,17 @@ int main(int argc, char** argv) {
   ok = ok && ImageReadsBack(even) && WriteFile(base + "_even.imag", even);
   ok = ok && ImageReadsBack(oddBytes) && WriteFile(base + "_odd.imag", oddBytes);
   ok = ok && ImageReadsBack(banner) && WriteFile(base + "_banner.scrn", banner);
+
+  // Kinds real tools wrote that Extended reading reads.
+  const ByteVec vdl = BuildVdlPerLineImag(source->width, source->height, source->rgb);
+  const ByteVec pairs = Build32BitImag(source->width, source->height, source->rgb);
+  const ByteVec lrform = BuildLrformCel(CelOf(odd, 16, false));
+  const ByteVec cycle = PaletteCycle(*source, 16);
+  ok = ok && ExtendedImageReadsBack(vdl) && WriteFile(base + "_vdl.imag", vdl);
+  ok = ok && ExtendedImageReadsBack(pairs) && WriteFile(base + "_32bit.imag", pairs);
+  ok = ok && CelFramesReadBack(lrform, 1) && WriteFile(base + "_16bpp_lrform.cel", lrform);
+  ok = ok && CelReadsBack(cycle) && CelFramesReadBack(cycle, 16) &&
+       WriteFile(base + "_anim.cel", cycle);
   if (!ok) {
     std::fprintf(stderr, "make_still_samples: a sample did not read back; nothing more written\n");
     return 1;

@@ -1,0 +1,138 @@
+// The extended picture rows in the cascade: with Extended reading on they take over the files
+// they read better (and open the cels of a multi-cel file for stepping); off, the specified
+// readers answer as before and the hint names what the switch would read.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "still/imag_extended.h"
+#include "tests/viewer/viewer_fixtures.h"
+#include "tools/still/imag_builder.h"
+#include "tools/still/lrform_builder.h"
+#include "viewer/cel_playback.h"
+#include "viewer/display_file.h"
+#include "viewer/picture_copy.h"
+
+namespace qm::viewer {
+namespace {
+
+using testing::Bytes;
+
+Bytes SmallCel(int32_t w, int32_t h, uint16_t colour) {
+  stillgen::CelPicture p;
+  p.width = w;
+  p.height = h;
+  p.bpp = 16;
+  p.coded = false;
+  p.values.assign(static_cast<size_t>(w * h), colour);
+  return stillgen::BuildCel(p);
+}
+
+Bytes VdlImag() {
+  stillgen::ImagFields f;
+  f.width = 2;
+  f.height = 2;
+  f.bytesPerRow = 4;
+  return stillgen::BuildImagFile(
+      f, stillgen::Pixels16(2, 2, {1, 1, 1, 1}, 1),
+      stillgen::BuildVdlChunk(
+          {{1, {stillgen::ColourWord(0, 1, 2, 3), stillgen::ColourWord(1, 9, 9, 9)}}}));
+}
+
+struct Shown {
+  int result;
+  DisplayTrace trace;
+  ScreenBitmap image1;
+};
+
+Shown Show(ViewerState& v, const std::string& path) {
+  Shown s;
+  ScreenBitmap frame;
+  s.result = DisplayFile(v, path, s.image1, frame, &s.trace);
+  return s;
+}
+
+TEST(ExtendedRows, TakeOverWhatTheyReadBetterAndHintWhenOff) {
+  testing::TempDir dir;
+  Bytes two = SmallCel(2, 2, 0x7C00);
+  const Bytes second = SmallCel(3, 1, 0x001F);
+  two.insert(two.end(), second.begin(), second.end());
+  Bytes behindOfst;
+  stillgen::PutTag(behindOfst, "OFST");
+  stillgen::PutBE32(behindOfst, 12);
+  stillgen::PutBE32(behindOfst, 0);
+  const Bytes one = SmallCel(2, 1, 0x03E0);
+  behindOfst.insert(behindOfst.end(), one.begin(), one.end());
+  stillgen::CelPicture lr;
+  lr.width = lr.height = 2;
+  lr.bpp = 16;
+  lr.coded = false;
+  lr.values = {1, 2, 3, 4};
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool shownWhenOff;
+    const char* hint;
+    ShownKind kind;
+    size_t cels;  // kept for stepping with the switch on
+  };
+  const Case cases[] = {
+      {"VDL IMAG", VdlImag(), true, "read its VDL colour tables", ShownKind::Image, 0},
+      {"32-bit IMAG", stillgen::Build32BitImag(1, 1, {10, 20, 30}), true, "read its 32-bit pixels",
+       ShownKind::Image, 0},
+      {"LRFORM cel", stillgen::BuildLrformCel(lr), true, "read its LRFORM rows", ShownKind::Cel, 0},
+      {"two cels", two, true, "read its cels", ShownKind::Cel, 2},
+      {"a cel behind an OFST chunk", behindOfst, false, "read its cels", ShownKind::Cel, 0},
+      {"a plain cel", SmallCel(2, 2, 1), true, nullptr, ShownKind::Cel, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("file", c.bytes);
+    ViewerState off;
+    const Shown a = Show(off, path);
+    EXPECT_EQ(a.result == kDisplayShown, c.shownWhenOff) << c.name;
+    EXPECT_EQ(a.trace.extendedHint == nullptr, c.hint == nullptr) << c.name;
+    if (c.hint && a.trace.extendedHint) EXPECT_STREQ(a.trace.extendedHint, c.hint) << c.name;
+    EXPECT_FALSE(CelFramesOpen(off)) << c.name;
+
+    ViewerState on;
+    on.extended = true;
+    const Shown b = Show(on, path);
+    ASSERT_EQ(b.result, kDisplayShown) << c.name;
+    EXPECT_EQ(b.trace.shown, c.kind) << c.name;
+    EXPECT_EQ(b.trace.extendedHint, nullptr) << c.name;
+    EXPECT_EQ(on.cels.list.frames.size() > 1 ? on.cels.list.frames.size() : 0, c.cels) << c.name;
+  }
+}
+
+TEST(ExtendedRows, ShowTheExtendedDecodingAndCloseTheCelsOnTheNextFile) {
+  testing::TempDir dir;
+  ViewerState v;
+  v.extended = true;
+  const Bytes vdl = VdlImag();
+  const Shown s = Show(v, dir.Write("vdl.imag", vdl));
+  ASSERT_EQ(s.result, kDisplayShown);
+  still::PictureBuffer want;
+  ASSERT_EQ(still::LoadImagExtendedBytes(want, vdl), 0);
+  ScreenBitmap expected;
+  CopyShownPicture(want, false, expected);
+  EXPECT_EQ(s.image1.Words, expected.Words);
+  // Pixel value 1 is red 0, green 0, blue 1 through the tables: entry 0 of red and green,
+  // entry 1 of blue.
+  EXPECT_EQ(s.image1.Words[0] & 0xFFFFFF, 0x010209u);
+
+  Bytes two = SmallCel(2, 2, 0x7C00);
+  const Bytes second = SmallCel(3, 1, 0x001F);
+  two.insert(two.end(), second.begin(), second.end());
+  ASSERT_EQ(Show(v, dir.Write("two.cel", two)).result, kDisplayShown);
+  ASSERT_TRUE(CelFramesOpen(v));
+  ScreenBitmap image1;
+  ASSERT_TRUE(StepCelFrameInto(v, image1));
+  EXPECT_EQ(image1.Width, 3);
+  ASSERT_EQ(Show(v, dir.Write("vdl2.imag", vdl)).result, kDisplayShown);
+  EXPECT_FALSE(CelFramesOpen(v));
+}
+
+}  // namespace
+}  // namespace qm::viewer

@@ -1,0 +1,144 @@
+// The extended cel rows. "cel frames": a file of several cels (ANIM files, CCB/PDAT pairs glued
+// together, many PDATs under one CCB), or one cel behind an ANIM or OFST chunk or a "3DO "
+// wrapper: the first cel shows and the others are kept for stepping. "cel, extended": one cel
+// through the extended decoder (LRFORM rows, PLUTA bits, the black rules). Both go before the
+// plain cel row, which keeps what they refuse (a depth code no cel may use ends the cascade
+// there).
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "still/cel_decoder.h"
+#include "still/cel_extended.h"
+#include "still/cel_extra.h"
+#include "still/cel_frames.h"
+#include "still/cel_reader.h"
+#include "viewer/cel_playback.h"
+#include "viewer/reader_row.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr size_t kPre0 = 13;
+
+int32_t BytesCode(FileInput& input) {
+  switch (input.BytesResult()) {
+    case still::WholeFileResult::CannotOpen: return still::kCelCannotOpen;
+    case still::WholeFileResult::TooLong: return still::kCelFileTooLong;
+    case still::WholeFileResult::Read: break;
+  }
+  return still::kCelRead;
+}
+
+bool CcbFirst(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), "CCB ", 4) == 0;
+}
+
+bool DepthValid(const ViewerState& v) {
+  return still::CelBitsPerPixel[v.cel.CelCcb[kPre0] & 7u] > 0;
+}
+
+std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+std::string DepthText(const ViewerState& v) {
+  const int32_t bpp = still::CelBitsPerPixel[v.cel.CelCcb[kPre0] & 7u];
+  return std::to_string(bpp) + (bpp == 1 ? " bit per pixel" : " bits per pixel");
+}
+
+std::string Timing(const still::CelExtraFacts& f) {
+  if (f.frameRate == 0) {
+    return "no ANIM chunk: each shown " + std::to_string(still::kDefaultCelFrameRate) + "/60 s";
+  }
+  return "each shown " + std::to_string(f.frameRate) + "/60 s (ANIM chunk)";
+}
+
+// The first cel: as the plain reader reads a file that opens with its CCB, else as a frame.
+int32_t LoadFirstCel(ViewerState& v, std::span<const uint8_t> bytes) {
+  if (CcbFirst(bytes)) return still::LoadCelBytes(v.picture, v.cel, bytes);
+  const still::CelFrameList list = still::FindCelFrames(bytes);
+  if (list.frames.empty()) return still::kCelNoPdat;
+  return still::LoadCelFrame(v.picture, v.cel, bytes, list.frames.front());
+}
+
+RowResult ReadCelFrames(RowContext& c) {
+  int32_t r = BytesCode(c.input);
+  still::CelExtraFacts facts;
+  if (r == still::kCelRead) {
+    facts = still::DescribeCelExtra(c.input.Bytes());
+    // Not a file of several cels: the row stays silent, as if it were not there.
+    if (facts.extra != still::CelExtra::Frames) return RowResult::Refused;
+    r = LoadFirstCel(c.v, c.input.Bytes());
+  }
+  if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
+  if (c.mode == ReadMode::Describe) {
+    c.trace.description =
+        std::to_string(facts.frames) + " cels, " + Timing(facts) +
+        "; the first: " + Size(c.v.picture.PictureWidth, c.v.picture.PictureHeight) + ", " +
+        DepthText(c.v);
+    return RowResult::Accepted;
+  }
+  if (c.Answer(1, still::DecodeCelPixelsExtended(c.v.picture, c.v.cel)) != still::kCelDecoded) {
+    return RowResult::Refused;
+  }
+  const auto bytes = c.input.Bytes();
+  OpenCelFrames(c.v, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return RowResult::Accepted;
+}
+
+RowResult ReadCelExtended(RowContext& c) {
+  int32_t r = BytesCode(c.input);
+  if (r == still::kCelRead) {
+    // Only cels the specified decoder reads wrongly (LRFORM rows, PLUTA bits a 1-, 2- or 4-bit
+    // index needs); other cels stay with the plain row, read as before.
+    if (!still::CelReadsBetterExtended(c.input.Bytes())) return RowResult::Refused;
+    r = still::LoadCelBytes(c.v.picture, c.v.cel, c.input.Bytes());
+  }
+  if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
+  const bool lrform = still::CelIsLrform(c.v.cel);
+  if (c.mode == ReadMode::Describe) {
+    const int32_t h = lrform ? still::LrformHeight(c.v.cel, c.v.picture.PictureHeight)
+                             : c.v.picture.PictureHeight;
+    c.trace.description = "cel, " + Size(c.v.picture.PictureWidth, h) + ", " + DepthText(c.v) +
+                          ((c.v.cel.CelCcb[0] & 0x200u) ? ", packed" : ", unpacked") +
+                          (lrform ? ", LRFORM rows" : "");
+    return RowResult::Accepted;
+  }
+  if (c.Answer(1, still::DecodeCelPixelsExtended(c.v.picture, c.v.cel)) != still::kCelDecoded) {
+    return RowResult::Refused;
+  }
+  return RowResult::Accepted;
+}
+
+bool RecognisesFrames(FileInput& input) {
+  return input.BytesResult() == still::WholeFileResult::Read &&
+         still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Frames;
+}
+
+bool RecognisesLrform(FileInput& input) {
+  return input.BytesResult() == still::WholeFileResult::Read &&
+         still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Lrform;
+}
+
+constexpr ReaderStage kFramesStages[] = {
+    {"cel_frames", "cel frames", still::CelFramesResultText, still::kCelCannotOpen},
+    {"cel_frames_decode", "cel frames pixels", still::CelDecodeResultText, std::nullopt},
+};
+constexpr ReaderStage kExtendedStages[] = {
+    {"cel_x", "cel, extended", still::CelResultText, still::kCelCannotOpen},
+    {"cel_x_decode", "cel pixels, extended", still::CelDecodeResultText, std::nullopt},
+};
+
+}  // namespace
+
+extern const ReaderRow kCelFramesRow;
+const ReaderRow kCelFramesRow = {ShownKind::Cel, "cel frames",     true,           kFramesStages,
+                                 ReadCelFrames,  RecognisesFrames, "read its cels"};
+
+extern const ReaderRow kCelExtendedRow;
+const ReaderRow kCelExtendedRow = {ShownKind::Cel,        "cel, extended", true,
+                                   kExtendedStages,       ReadCelExtended, RecognisesLrform,
+                                   "read its LRFORM rows"};
+
+}  // namespace qm::viewer

@@ -1,0 +1,58 @@
+#pragma once
+// Stepping and playing the cels of a multi-cel file (ANIM, or several PDAT chunks) with the same
+// buttons and timer as a stream's frames: ">" shows the next cel (after the last, the first
+// again), "->" plays them at the file's own rate and stops on the last, "X" stops. Only with
+// Extended reading; the first cel is the one the cascade shows on selection.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "still/cel_frames.h"
+#include "viewer/screen_bitmap.h"
+
+namespace qm::viewer {
+
+struct ViewerState;
+
+struct CelPlaybackState {
+  std::vector<uint8_t> fileBytes;  // the file whose cels are stepped, read once
+  still::CelFrameList list;
+  size_t index = 0;  // the cel shown
+  bool playing = false;
+  int32_t ticksLeft = 0;  // timer ticks until the next cel
+};
+
+// The timer's tick: 10 ms, as for streams.
+inline constexpr int32_t kCelTickMs = 10;
+
+// Ticks a cel stays on screen: the file's rate in 1/60 s, 4/60 s when it gives none.
+int32_t CelFrameTicks(const still::CelFrameList& list);
+
+// Keeps the file's cels for stepping when it holds more than one; true then.
+bool OpenCelFrames(ViewerState& v, const std::string& path);
+bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes);
+
+// The extended cel reader: the first cel of a file the specified cel reader refuses (an ANIM or
+// OFST chunk first, a "3DO " wrapper) decoded into v.picture, and its cels kept for stepping.
+// The cel reader's or decoder's result code; kCelNoPdat when the file holds no cel.
+int32_t ShowFirstCel(ViewerState& v, std::vector<uint8_t> fileBytes);
+void CloseCelFrames(ViewerState& v);
+bool CelFramesOpen(const ViewerState& v);
+
+// Decodes the next cel into v.picture (the cel state carries, as from file to file): the cel
+// reader's or decoder's result code, 0 when shown.
+int32_t StepCelFrame(ViewerState& v);
+
+void PlayCelFrames(ViewerState& v);
+void StopCelFrames(ViewerState& v);
+
+// One timer tick while playing: true when a new cel was decoded into v.picture.
+bool CelPlaybackTick(ViewerState& v);
+
+// The window's ">" and timer tick: the same, with the cel copied into the picture area's bitmap
+// as a selected cel is; true when the bitmap changed.
+bool StepCelFrameInto(ViewerState& v, ScreenBitmap& image1);
+bool CelPlaybackTickInto(ViewerState& v, ScreenBitmap& image1);
+
+}  // namespace qm::viewer
