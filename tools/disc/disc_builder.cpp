@@ -11,17 +11,31 @@ constexpr size_t kHeader = 20;
 
 size_t RecordSize(uint32_t copies) { return 0x44 + 4 * size_t{copies}; }
 
+uint64_t Size(const Node& n) { return n.bytes.empty() ? n.unwritten : n.bytes.size(); }
+
 struct Writer {
   Bytes image;
   Layout layout;
   uint32_t nextBlock = 0;
   uint32_t uniqueId = 100;
 
+  std::map<const Node*, uint32_t> directoryAt;  // first block of each directory
+
   uint32_t Allocate(uint32_t blocks) {
     const uint32_t first = nextBlock;
     nextBlock += blocks;
-    image.resize(size_t{nextBlock} * kBlock, 0);
     return first;
+  }
+  void Cover(uint64_t end) {
+    if (image.size() < end) image.resize(static_cast<size_t>(end), 0);
+  }
+
+  // Every directory's blocks, before any file's.
+  void PlaceDirectories(const Node& dir) {
+    directoryAt[&dir] = Allocate(dir.blocks);
+    Cover(uint64_t{nextBlock} * kBlock);
+    for (const Node& child : dir.children)
+      if (child.directory) PlaceDirectories(child);
   }
 
   // Records for one directory spread over its blocks, written after its children are placed.
@@ -40,11 +54,14 @@ struct Writer {
   }
 
   std::vector<uint32_t> PlaceFile(const Node& n, const std::string& key) {
-    const uint32_t blocks = static_cast<uint32_t>((n.bytes.size() + kBlock - 1) / kBlock);
+    const uint32_t blocks = static_cast<uint32_t>((Size(n) + kBlock - 1) / kBlock);
     std::vector<uint32_t> avatars;
     for (uint32_t c = 0; c < std::max<uint32_t>(n.copies, 1); ++c) {
       const uint32_t first = Allocate(blocks);
-      std::copy(n.bytes.begin(), n.bytes.end(), image.begin() + size_t{first} * kBlock);
+      if (!n.bytes.empty()) {
+        Cover(uint64_t{first} * kBlock + n.bytes.size());
+        std::copy(n.bytes.begin(), n.bytes.end(), image.begin() + size_t{first} * kBlock);
+      }
       avatars.push_back(first);
     }
     layout.firstBlock[key] = avatars[0];
@@ -54,7 +71,7 @@ struct Writer {
 
   uint32_t PlaceDirectory(const Node& dir, const std::string& key, bool root,
                           const DiscOptions& options) {
-    const uint32_t first = Allocate(dir.blocks);
+    const uint32_t first = directoryAt.at(&dir);
     layout.firstBlock[key] = first;
     struct Pending {
       const Node* node;
@@ -141,10 +158,27 @@ void PutBE32(Bytes& out, size_t at, uint32_t v) {
   out[at + 3] = static_cast<uint8_t>(v);
 }
 
+Node Node::Unwritten(std::string name, uint64_t size) {
+  Node n;
+  n.name = std::move(name);
+  n.unwritten = size;
+  return n;
+}
+
 Bytes BuildDisc(const Node& root, Layout* layout, const DiscOptions& options) {
+  uint64_t total = 0;
+  Bytes image = BuildDiscHead(root, total, layout, options);
+  image.resize(static_cast<size_t>(total), 0);
+  return image;
+}
+
+Bytes BuildDiscHead(const Node& root, uint64_t& totalBytes, Layout* layout,
+                    const DiscOptions& options) {
   Writer w;
   w.Allocate(2);  // the label, and the block the boot tags would use
+  w.PlaceDirectories(root);
   const uint32_t rootBlock = w.PlaceDirectory(root, "", true, options);
+  totalBytes = uint64_t{w.nextBlock} * kBlock;
   Bytes& img = w.image;
   img[0] = 0x01;
   std::memset(&img[1], 0x5A, 5);

@@ -16,12 +16,14 @@ struct Node {
   std::string name;  // stored as is: up to 32 bytes, "/" and "%" included
   bool directory = false;
   Bytes bytes;                 // a file's content
+  uint64_t unwritten = 0;      // or this many bytes whose content is left to the caller
   uint32_t copies = 1;         // avatars written (each a full copy)
   std::vector<Node> children;  // a directory's entries, in record order
   uint32_t blocks = 1;         // a directory's blocks
   std::vector<int32_t> chain;  // order its blocks are chained in (default 0, 1, 2, ...)
 
   static Node File(std::string name, Bytes bytes, uint32_t copies = 1);
+  static Node Unwritten(std::string name, uint64_t size);
   static Node Dir(std::string name, std::vector<Node> children, uint32_t blocks = 1,
                   std::vector<int32_t> chain = {});
 };
@@ -40,7 +42,13 @@ struct DiscOptions {
   bool labelRecord = true;  // the "Disc label" record at the start of the root
 };
 
+// Directories come first on the disc, then the files, so that an image of large unwritten files
+// can be made from the first bytes alone: BuildDisc returns the whole image, BuildDiscHead only
+// the bytes up to the first unwritten file (the label gives the full block count).
+
 Bytes BuildDisc(const Node& root, Layout* layout = nullptr, const DiscOptions& options = {});
+Bytes BuildDiscHead(const Node& root, uint64_t& totalBytes, Layout* layout = nullptr,
+                    const DiscOptions& options = {});
 
 // The same data blocks as raw Mode 1 sectors: sync, BCD address from 00:02:00, mode 1, 2048 data
 // bytes, 288 zero bytes where the error correction would be.
