@@ -185,7 +185,7 @@ void CompareExtraction() {
 
 void CompareListing() {
   Fixture& f = TheFixture();
-  Range inner, command;
+  Range inner, command, start;
   for (int round = 0; round < 20; ++round) {
     inner.Add(Seconds([&] {
       std::string error;
@@ -196,6 +196,9 @@ void CompareListing() {
 #ifdef QM_CLI_PATH
     const std::string cmd = std::string(QM_CLI_PATH) + " disc list " + f.image + " > /dev/null";
     command.Add(Seconds([&] { benchmark::DoNotOptimize(std::system(cmd.c_str())); }));
+    // What starting the program through a shell costs by itself, whatever it does.
+    const std::string help = std::string(QM_CLI_PATH) + " --help > /dev/null";
+    start.Add(Seconds([&] { benchmark::DoNotOptimize(std::system(help.c_str())); }));
 #endif
   }
   std::printf(

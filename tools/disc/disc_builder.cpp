@@ -93,8 +93,8 @@ struct Writer {
         records.push_back({&child, {at}, child.blocks * kBlock, child.blocks, childKey});
       } else {
         records.push_back(
-            {&child, PlaceFile(child, childKey), static_cast<uint32_t>(child.bytes.size()),
-             static_cast<uint32_t>((child.bytes.size() + kBlock - 1) / kBlock), childKey});
+            {&child, PlaceFile(child, childKey), static_cast<uint32_t>(Size(child)),
+             static_cast<uint32_t>((Size(child) + kBlock - 1) / kBlock), childKey});
       }
     }
     std::vector<int32_t> chain = dir.chain;
