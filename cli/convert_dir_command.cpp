@@ -10,6 +10,7 @@
 #include "cli/common_options.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
+#include "viewer/image_folders.h"
 
 namespace qm::cli {
 namespace {
@@ -41,11 +42,15 @@ int Run(const CommandArgs& args) {
   }
   const std::string& dir = args.operands[0];
   std::string error;
-  const std::vector<std::string> entries = viewer::ListPlainFiles(dir, &error);
+  const bool extended = args.Flag(kExtendedOption.Key());
+  const std::vector<std::string> entries = viewer::ListFolderFiles(dir, extended, &error);
   if (!error.empty()) {
     Complain(error);
     return kExitFailure;
   }
+  if (extended && viewer::IsImageFolder(dir, extended))
+    Complain(dir + " lies inside a disc image: pictures are written under " +
+             viewer::ImageOutputFolder(dir));
   options.log = [](const std::string& line) { std::cout << line << '\n'; };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;

@@ -12,6 +12,7 @@
 #include "viewer/carried_state.h"
 #include "viewer/directory_list.h"
 #include "viewer/display_file.h"
+#include "viewer/image_folders.h"
 
 namespace qm::viewer {
 namespace {
@@ -32,7 +33,11 @@ EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std
   if (image1.Empty()) {
     return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError)), {}};
   }
-  auto out = std::make_unique<OutputFile>(SaveName(path, format));
+  // A picture of a file inside a disc image goes under ext_IMAGENAME beside the image.
+  std::string outsideImage;
+  const std::string target = WritableOutputPath(SaveName(path, format), &outsideImage);
+  if (target.empty()) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, outsideImage), {}};
+  auto out = std::make_unique<OutputFile>(target);
   out->KeepInMemory();
   if (!PreparePicture(image1, format, *out)) {
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, out->Error()), {}};

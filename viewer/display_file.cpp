@@ -53,7 +53,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   t = DisplayTrace{};
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
-  FileInput input(name);
+  FileInput input(name, v.extended);
   RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
   if (t.shown == ShownKind::None) return kDisplayNotShown;
   if (frameBitmap.Width != v.picture.PictureWidth ||
@@ -68,7 +68,7 @@ DisplayTrace DescribeFile(ViewerState& v, const std::string& name) {
   DisplayTrace t;
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
-  FileInput input(name);
+  FileInput input(name, v.extended);
   RunReaderRows(ReaderTable(), v, input, ReadMode::Describe, t);
   return t;
 }
