@@ -17,6 +17,9 @@ extern const Command kListCommand;
 extern const Command kExtractCommand;
 extern const Command kAudioCommand;
 extern const Command kVideoCommand;
+extern const Command kDiscListCommand;
+extern const Command kDiscExtractCommand;
+extern const Command kDiscInfoCommand;
 
 namespace {
 
@@ -31,6 +34,9 @@ constexpr const Command* kCommands[] = {
     &kExtractCommand,
     &kAudioCommand,
     &kVideoCommand,
+    &kDiscListCommand,
+    &kDiscExtractCommand,
+    &kDiscInfoCommand,
 };
 // clang-format on
 

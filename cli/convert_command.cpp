@@ -10,6 +10,7 @@
 #include "platform/path_parts.h"
 #include "viewer/directory_list.h"
 #include "viewer/display_file.h"
+#include "viewer/image_folders.h"
 #include "viewer/picture_writer.h"
 
 namespace qm::cli {
@@ -42,12 +43,17 @@ int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::strin
              " x " + std::to_string(v.picture.PictureHeight));
     return kExitWrongInput;
   }
-  const viewer::WriteResult w = viewer::WritePicture(image1, out, format);
+  // Nothing is written inside a disc image: the picture goes under ext_IMAGENAME beside it.
+  std::string where;
+  const std::string target = viewer::WritableOutputPath(out, &where);
+  if (!where.empty()) Complain(where);
+  if (target.empty()) return kExitFailure;
+  const viewer::WriteResult w = viewer::WritePicture(image1, target, format);
   if (!w) {
     Complain(w.error);
     return kExitFailure;
   }
-  std::cout << out << '\n';
+  std::cout << target << '\n';
   return kExitOk;
 }
 

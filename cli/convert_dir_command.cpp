@@ -11,6 +11,7 @@
 #include "cli/common_options.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
+#include "viewer/image_folders.h"
 
 namespace qm::cli {
 namespace {
@@ -74,7 +75,8 @@ int Run(const CommandArgs& args) {
   }
   const std::string& dir = args.operands[0];
   std::string error;
-  const std::vector<std::string> entries = viewer::ListPlainFiles(dir, &error);
+  const bool extended = args.Flag(kExtendedOption.Key());
+  const std::vector<std::string> entries = viewer::ListFolderFiles(dir, extended, &error);
   if (!error.empty()) {
     Complain(error);
     return kExitFailure;
@@ -82,6 +84,9 @@ int Run(const CommandArgs& args) {
   if (const auto out = args.Value("-o")) {
     if (!MakeDirectory(*out)) return kExitFailure;
     options.outputDirectory = *out;
+  } else if (extended && viewer::IsImageFolder(dir, extended)) {
+    Complain(dir + " lies inside a disc image: pictures are written under " +
+             viewer::ImageOutputFolder(dir));
   }
   options.log = [](const std::string& line) { std::cout << line << '\n'; };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -11,12 +12,14 @@ namespace qm::platform {
 
 FileHandle::~FileHandle() { Close(); }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), window_(std::exchange(other.window_, std::nullopt)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    window_ = std::exchange(other.window_, std::nullopt);
   }
   return *this;
 }
@@ -36,18 +39,43 @@ FileHandle FileHandle::OpenRead(const std::string& path) {
   return handle;
 }
 
+FileHandle FileHandle::OpenWindow(const std::string& imagePath, const SectorMap& map,
+                                  uint64_t start, uint64_t length) {
+  FileHandle handle = OpenRead(imagePath);
+  if (handle.IsOpen()) handle.window_ = Window{map, start, length, 0};
+  return handle;
+}
+
 FileHandle FileHandle::Create(const std::string& path) {
   return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
 int64_t FileHandle::Seek(int64_t offset, SeekOrigin origin) {
   if (fd_ < 0) return -1;
+  if (window_) {
+    const int64_t base = origin == SeekOrigin::Start ? 0 : static_cast<int64_t>(window_->length);
+    if (offset < -base) {
+      errno = EINVAL;
+      return -1;
+    }
+    window_->position = static_cast<uint64_t>(base + offset);
+    return static_cast<int64_t>(window_->position);
+  }
   off_t r = ::lseek(fd_, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
   return r < 0 ? -1 : static_cast<int64_t>(r);
 }
 
 int64_t FileHandle::Read(std::span<uint8_t> buffer) {
   if (fd_ < 0) return -1;
+  if (window_) {
+    Window& w = *window_;
+    const uint64_t left = w.position < w.length ? w.length - w.position : 0;
+    const int64_t got =
+        ReadMapped(fd_, w.map, w.start + w.position,
+                   buffer.first(static_cast<size_t>(std::min<uint64_t>(buffer.size(), left))));
+    if (got > 0) w.position += static_cast<uint64_t>(got);
+    return got;
+  }
   size_t done = 0;
   while (done < buffer.size()) {
     ssize_t r = ::read(fd_, buffer.data() + done, buffer.size() - done);
@@ -63,6 +91,10 @@ int64_t FileHandle::Read(std::span<uint8_t> buffer) {
 
 int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
   if (fd_ < 0) return -1;
+  if (window_) {
+    errno = EBADF;  // nothing is ever written inside a disc image
+    return -1;
+  }
   size_t done = 0;
   while (done < buffer.size()) {
     ssize_t r = ::write(fd_, buffer.data() + done, buffer.size() - done);
@@ -76,6 +108,7 @@ int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
 }
 
 int FileHandle::Close() {
+  window_.reset();
   if (fd_ < 0) return 0;
   int r = ::close(std::exchange(fd_, -1));
   return r == 0 ? 0 : -1;
@@ -83,6 +116,7 @@ int FileHandle::Close() {
 
 int64_t FileHandle::Length() const {
   if (fd_ < 0) return -1;
+  if (window_) return static_cast<int64_t>(window_->length);
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);

@@ -4,8 +4,11 @@
 // against; the handle closes itself when it goes out of scope.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "platform/sector_map.h"
 
 namespace qm::platform {
 
@@ -24,6 +27,11 @@ class FileHandle {
   static FileHandle OpenRead(const std::string& path);
   // A new file, or an existing one truncated to 0, for reading and writing.
   static FileHandle Create(const std::string& path);
+  // A file inside a disc image, read in place: `length` data bytes from data position `start`
+  // of the image file, through its sector map. Seek, Read and Length see only those bytes, as
+  // for a file of its own; it cannot be written.
+  static FileHandle OpenWindow(const std::string& imagePath, const SectorMap& map, uint64_t start,
+                               uint64_t length);
 
   bool IsOpen() const { return fd_ >= 0; }
   // New position from the start, or -1. Offsets are signed 64-bit so that a large file never
@@ -37,11 +45,19 @@ class FileHandle {
   int Close();
   // The file's length, or -1; the position is left unchanged.
   int64_t Length() const;
-  int NativeHandle() const { return fd_; }
+  // The descriptor, for system calls that take one; -1 for a window, whose offsets are not the
+  // descriptor's (callers then go through Seek and Read).
+  int NativeHandle() const { return window_ ? -1 : fd_; }
+  bool IsWindow() const { return window_.has_value(); }
 
  private:
+  struct Window {
+    SectorMap map;
+    uint64_t start = 0, length = 0, position = 0;
+  };
   explicit FileHandle(int fd) : fd_(fd) {}
   int fd_ = -1;
+  std::optional<Window> window_;
 };
 
 // Reads a whole file into memory; false when it cannot be opened or read.

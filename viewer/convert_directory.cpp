@@ -12,6 +12,7 @@
 #include "viewer/carried_state.h"
 #include "viewer/directory_list.h"
 #include "viewer/display_file.h"
+#include "viewer/image_folders.h"
 
 namespace qm::viewer {
 namespace {
@@ -35,8 +36,13 @@ EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std
     return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError)), {}};
   }
   const std::string& outDir = options.outputDirectory;
-  auto out = std::make_unique<OutputFile>(
-      SaveName(outDir.empty() ? path : JoinPath(outDir, entry), format));
+  // A picture of a file inside a disc image goes under ext_IMAGENAME beside the image.
+  std::string outsideImage;
+  const std::string target = outDir.empty()
+                                 ? WritableOutputPath(SaveName(path, format), &outsideImage)
+                                 : SaveName(JoinPath(outDir, entry), format);
+  if (target.empty()) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, outsideImage), {}};
+  auto out = std::make_unique<OutputFile>(target);
   out->KeepInMemory();
   if (!PreparePicture(image1, format, *out)) {
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, out->Error()), {}};

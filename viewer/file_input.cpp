@@ -1,10 +1,12 @@
 #include "viewer/file_input.h"
 
+#include "viewer/image_folders.h"
+
 namespace qm::viewer {
 
 platform::FileHandle& FileInput::File() {
   if (!file_.IsOpen() && !openFailed_) {
-    file_ = platform::FileHandle::OpenRead(path_);
+    file_ = OpenFileOrInImage(path_, extended_);
     openFailed_ = !file_.IsOpen();
   }
   return file_;

@@ -15,7 +15,10 @@ namespace qm::viewer {
 
 class FileInput {
  public:
-  explicit FileInput(std::string path) : path_(std::move(path)) {}
+  // With `extended`, a path through a disc image (game.iso/Art/title.cel) opens the file inside
+  // it, read in place.
+  explicit FileInput(std::string path, bool extended = false)
+      : path_(std::move(path)), extended_(extended) {}
 
   const std::string& Path() const { return path_; }
 
@@ -31,6 +34,7 @@ class FileInput {
   void ReadBytes();
 
   std::string path_;
+  bool extended_ = false;
   platform::FileHandle file_;
   bool openFailed_ = false;
   bool bytesRead_ = false;

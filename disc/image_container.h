@@ -1,0 +1,31 @@
+#pragma once
+// Finding the data blocks of a disc image: bare 2048-byte sectors, raw 2352-byte sectors (Mode 1,
+// or Mode 2 when a sync header or cue sheet says so), or a cue sheet naming either; then the disc
+// label's position among the data bytes.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_handle.h"
+#include "platform/sector_map.h"
+
+namespace qm::disc {
+
+struct ImageContainer {
+  platform::FileHandle file;  // the file holding the sectors
+  std::string dataPath;       // its path: the image itself, or the file a cue sheet names
+  platform::SectorMap map;
+  uint64_t dataBytes = 0;  // data bytes from the label on
+  std::string format;      // in words: "2048-byte sectors", "raw 2352-byte Mode 1 sectors", ...
+};
+
+enum class ContainerResult { Opened, CannotOpen, NotDisc };
+
+// Opens path as a disc image. CannotOpen when a file cannot be opened or read (errno-based
+// reason), NotDisc when no disc label is found; `error` says which and why.
+ContainerResult OpenContainer(const std::string& path, ImageContainer& out, std::string& error);
+
+// True for a name ending in ".cue", whatever its case.
+bool IsCueSheetName(const std::string& path);
+
+}  // namespace qm::disc

@@ -1,0 +1,74 @@
+#include "disc/image_path.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "disc/disc_extract.h"
+#include "disc/disc_image.h"
+#include "platform/path_parts.h"
+
+namespace qm::disc {
+
+std::optional<ImagePath> SplitAtImage(const std::string& path, bool allowWhole) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const bool whole = slash == std::string::npos;
+    const std::string prefix = whole ? path : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(prefix.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISREG(st.st_mode)) {
+      if (whole && !allowWhole) return std::nullopt;
+      return ImagePath{prefix, whole ? std::string() : path.substr(slash + 1)};
+    }
+    if (!S_ISDIR(st.st_mode) || whole) return std::nullopt;
+  }
+}
+
+platform::FileHandle OpenInImage(const ImagePath& at, std::string& error) {
+  const auto image = DiscImage::Open(at.image, error);
+  if (!image) return {};
+  const auto entry = image->Find(at.inner, error);
+  if (!entry) return {};
+  if (entry->directory) {
+    error = at.inner + " is a directory of " + at.image;
+    return {};
+  }
+  const ImageContainer& c = image->Container();
+  platform::FileHandle window =
+      platform::FileHandle::OpenWindow(c.dataPath, c.map, entry->dataStart, entry->byteCount);
+  if (!window.IsOpen()) error = "cannot open " + c.dataPath + ": " + std::strerror(errno);
+  return window;
+}
+
+std::string OutsideImage(const ImagePath& at) {
+  const std::string dir = DiscExtractDirectory(at.image);
+  return at.inner.empty() ? dir : dir + "/" + at.inner;
+}
+
+std::string WritablePath(const std::string& path, bool& redirected, std::string& error) {
+  const auto at = SplitAtImage(path);
+  redirected = at.has_value();
+  if (!at) return path;
+  const std::string target = OutsideImage(*at);
+  // Each folder from ext_IMAGENAME down to the target's, made when missing; a link in the way
+  // is refused, so the write cannot leave the ext_ folder.
+  const std::string top = DiscExtractDirectory(at->image);
+  for (size_t slash = top.size(); slash != std::string::npos; slash = target.find('/', slash + 1)) {
+    const std::string folder = target.substr(0, slash);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      error = "cannot write under " + folder + ": " +
+              (S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a folder");
+      return {};
+    }
+    if (platform::MakeDirectory(folder) != 0 && errno != EEXIST) {
+      error = "cannot create folder " + folder + ": " + std::strerror(errno);
+      return {};
+    }
+  }
+  return target;
+}
+
+}  // namespace qm::disc
