@@ -4,8 +4,10 @@
 #include <QPoint>
 
 #include "app/client_area.h"
+#include "app/file_list_box.h"
 #include "app/form1.h"
 #include "app/image_box.h"
+#include "app/sound_player.h"
 #include "stream/playback_clock.h"
 #include "stream/stream_reader.h"
 #include "viewer/picture_copy.h"
@@ -31,14 +33,24 @@ void TForm1::Button1Click() {
   ShowCurrent(false);
 }
 
-void TForm1::Button2Click() { unit_.Viewer.stream.StreamPlaying = 1; }
+void TForm1::Button2Click() {
+  auto& s = unit_.Viewer.stream;
+  s.StreamPlaying = 1;
+  if (unit_.Viewer.extended && s.StreamOpen) {
+    Sound->Play(FileListBox1->NativeFileName(), s.StreamChunkPos);
+  }
+}
 
-void TForm1::Button3Click() { unit_.Viewer.stream.StreamPlaying = 0; }
+void TForm1::Button3Click() {
+  unit_.Viewer.stream.StreamPlaying = 0;
+  Sound->Stop();
+}
 
 void TForm1::Timer1Timer() {
   auto& v = unit_.Viewer;
   auto& s = v.stream;
   if (s.StreamPlaying == 0 || s.StreamOpen == 0) {
+    if (Sound->Playing()) Sound->Stop();  // playback ended or another file was chosen
     SetImage1Visible(true);
     return;
   }

@@ -66,11 +66,10 @@ class TimedStream {
   // SNDS/SSMP: the actual size (the data's length unless given), the data, `padding` zeros.
   TimedStream& Samples(uint32_t channel, uint32_t time, const ByteVector& data, int64_t actual = -1,
                        size_t padding = 0) {
-    ByteVector b;
-    streamgen::PutBE32(
-        b, actual >= 0 ? static_cast<uint32_t>(actual) : static_cast<uint32_t>(data.size()));
-    streamgen::PutBytes(b, data);
-    b.resize(b.size() + padding, 0);
+    ByteVector b(4 + data.size() + padding, 0);
+    streamgen::SetBE32(
+        b, 0, actual >= 0 ? static_cast<uint32_t>(actual) : static_cast<uint32_t>(data.size()));
+    std::copy(data.begin(), data.end(), b.begin() + 4);
     return Chunk("SNDS", "SSMP", time, channel, b);
   }
 
