@@ -34,11 +34,12 @@ class TimedStream {
     Chunk("SHDR", "\0\0\0\0", 0, 0, body);
   }
 
-  // A chunk: tag, size, time, channel, subtype, body. When it would cross the block's end, the
-  // block is padded first: a FILL chunk, or only the bare tag when fewer than 8 bytes remain.
+  // A chunk: tag, size, time, channel, subtype, body, and zeros up to a multiple of 4 bytes, as
+  // the 3DO's writer pads every chunk. When it would cross the block's end, the block is padded
+  // first: a FILL chunk, or only the bare tag when fewer than 8 bytes remain.
   TimedStream& Chunk(const char (&tag)[5], const char (&subtype)[5], uint32_t time,
                      uint32_t channel, const ByteVector& body, int64_t statedSize = -1) {
-    const size_t size = 20 + body.size();
+    const size_t size = (20 + body.size() + 3) & ~size_t{3};
     const size_t left = block_ - bytes_.size() % block_;
     if (size > left) PadBlock(left);
     streamgen::PutTag(bytes_, tag);
@@ -48,6 +49,7 @@ class TimedStream {
     streamgen::PutBE32(bytes_, channel);
     bytes_.insert(bytes_.end(), subtype, subtype + 4);
     streamgen::PutBytes(bytes_, body);
+    bytes_.resize(bytes_.size() + (size - 20 - body.size()), 0);
     return *this;
   }
 
