@@ -22,6 +22,7 @@
 #include "app/image_box.h"
 #include "app/log_memo.h"
 #include "app/picture_window.h"
+#include "app/sound_player.h"
 
 namespace qm::app {
 
@@ -45,6 +46,7 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
 
   LoadOptions();
   BuildControls();
+  Sound = std::make_unique<SoundPlayer>([this](const QString& line) { Memo1->AddLine(line); });
   BuildMenu();
   ConnectHandlers();
   BuildKeys();
@@ -70,6 +72,14 @@ void TForm1::UpdateControls() {
   const viewer::ViewerState& v = unit_.Viewer;
   Button4->setEnabled(v.BigArchive.ready != 0);
   ExtendedReading1->setChecked(v.extended);
+  // Save Video... comes with Extended reading; without it the menu keeps its specified items.
+  if (v.extended != Command1->actions().contains(SaveVideo1)) {
+    if (v.extended) {
+      Command1->addAction(SaveVideo1);
+    } else {
+      Command1->removeAction(SaveVideo1);
+    }
+  }
 }
 
 void TForm1::Handle(Handler handler) {
@@ -182,6 +192,8 @@ void TForm1::BuildMenu() {
   N1 = Command1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   SaveLog1 = AddCommand(Command1, "SaveLog1", QStringLiteral("Save Log"), &TForm1::SaveLog1Click);
+  SaveVideo1 =
+      AddCommand(Command1, "SaveVideo1", QStringLiteral("Save Video..."), &TForm1::SaveVideo1Click);
   Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   About1 = Options1->menuAction();

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace qm::app {
 inline constexpr QSize kClientSize(700, 564);
 
 class ClientArea;
+class SoundPlayer;
 class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
@@ -59,6 +61,7 @@ class TForm1 : public QMainWindow {
   QMenu* Command1 = nullptr;
   QAction* ConvertCurrentDir1 = nullptr;
   QAction* Save1 = nullptr;
+  QAction* SaveVideo1 = nullptr;
   QAction* N1 = nullptr;
   QAction* SaveLog1 = nullptr;
   QAction* About1 = nullptr;  // "Options" on the menu bar: opens its menu
@@ -75,6 +78,10 @@ class TForm1 : public QMainWindow {
 
   // The path Save Log writes to; empty when the user cancels. When unset, SaveDialog1 asks.
   std::function<QString()> ChooseLogPath;
+  // The file Save Video writes; empty when the user cancels. When unset, a save dialog asks.
+  std::function<QString()> ChooseVideoPath;
+  // The selected stream's sound during playback (Extended reading).
+  std::unique_ptr<SoundPlayer> Sound;
   // Shows a failure that ended a handler. The standard error box by default.
   std::function<void(const QString&)> ShowError;
 
@@ -87,6 +94,7 @@ class TForm1 : public QMainWindow {
   void DirectoryListBox1Change();
   void FileListBox1Change();
   void Save1Click();
+  void SaveVideo1Click();
   void ConvertCurrentDir1Click();
   void SaveLog1Click();
   void Memo1DblClick();

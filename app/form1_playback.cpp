@@ -4,8 +4,10 @@
 #include <QPoint>
 
 #include "app/client_area.h"
+#include "app/file_list_box.h"
 #include "app/form1.h"
 #include "app/image_box.h"
+#include "app/sound_player.h"
 #include "stream/playback_clock.h"
 #include "stream/stream_reader.h"
 #include "viewer/cel_playback.h"
@@ -38,13 +40,18 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  unit_.Viewer.stream.StreamPlaying = 1;
+  auto& s = unit_.Viewer.stream;
+  s.StreamPlaying = 1;
   viewer::PlayCelFrames(unit_.Viewer);
+  if (unit_.Viewer.extended && s.StreamOpen) {
+    Sound->Play(FileListBox1->NativeFileName(), s.StreamChunkPos);
+  }
 }
 
 void TForm1::Button3Click() {
   unit_.Viewer.stream.StreamPlaying = 0;
   viewer::StopCelFrames(unit_.Viewer);
+  Sound->Stop();
 }
 
 void TForm1::Timer1Timer() {
@@ -55,6 +62,7 @@ void TForm1::Timer1Timer() {
     s.StreamPlaying = v.cels.playing ? 1 : 0;  // play-or-stop follows the cels
   }
   if (s.StreamPlaying == 0 || s.StreamOpen == 0) {
+    if (Sound->Playing()) Sound->Stop();  // playback ended or another file was chosen
     SetImage1Visible(true);
     return;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "still/be_data.h"
+#include "stream/film_index.h"
+#include "stream/stream_file.h"
 
 namespace qm::exporter {
 namespace {
@@ -52,6 +54,33 @@ void TimeFrames(FilmTrack& t, const std::vector<int64_t>& durations, int64_t sca
   }
 }
 
+// Streams written for the specified reader may have chunks of odd size one behind the other,
+// which only that reader's walk (each size leading to the next chunk) follows; the robust walk
+// is for real streams. The walk that finds more frames is the one that fits the file.
+void PreferSpecifiedWalk(const sound::StreamFile& file, FilmTrack& track,
+                         std::vector<int64_t>& durations) {
+  const auto bytes = std::span(file.Bytes);
+  if (still::ReadBE32(bytes, 0) != static_cast<int32_t>(Tag("SHDR"))) return;
+  stream::StreamFile walked;
+  std::vector<stream::FilmChunk> index;
+  if (!walked.Open(file.Path) ||
+      !stream::IndexFilmChunks(walked, static_cast<uint32_t>(still::ReadBE32(bytes, 4)), index)) {
+    return;
+  }
+  std::vector<FilmFrame> frames;
+  std::vector<int64_t> times;
+  for (const stream::FilmChunk& c : index) {
+    if (c.Subtype != Tag("FRME")) continue;
+    frames.push_back({c.Offset,
+                      std::min<uint32_t>(c.Size, static_cast<uint32_t>(bytes.size() - c.Offset)),
+                      int64_t{c.Time} * kUnitsPerTick, 0});
+    times.push_back(static_cast<int32_t>(c.Duration));
+  }
+  if (frames.size() <= track.Frames.size()) return;
+  track.Frames = std::move(frames);
+  durations = std::move(times);
+}
+
 }  // namespace
 
 bool FindFilmTrack(const sound::StreamFile& file, FilmTrack& track, std::string& error) {
@@ -83,6 +112,7 @@ bool FindFilmTrack(const sound::StreamFile& file, FilmTrack& track, std::string&
         "film of " + std::to_string(track.Width) + " x " + std::to_string(track.Height) + " pixels";
     return false;
   }
+  PreferSpecifiedWalk(file, track, durations);
   if (track.Frames.empty()) {
     error = "no pictures (the film has no frames)";
     return false;

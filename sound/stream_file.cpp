@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/file_handle.h"
+#include "stream/stream_file.h"
 
 namespace qm::sound {
 
@@ -26,7 +27,14 @@ bool LoadStreamFile(const std::string& path, StreamFile& out, std::string& error
     return false;
   }
   out.Bytes.resize(static_cast<size_t>(got));
-  out.Chunks = ListStreamChunks(out.Bytes);
+  stream::StreamFile walked;
+  stream::StreamChunkList list;
+  if (!walked.Open(path) || !stream::ListStreamChunks(walked, list)) {
+    error = "cannot read the file's chunks";
+    return false;
+  }
+  out.Chunks = std::move(list.Chunks);
+  out.Path = path;
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A stream file read whole into memory with its chunk list: what the sound decoder and the
-// exporters work from.
+// A stream file read whole into memory with its chunk list (the stream's one robust walk): what
+// the sound decoder and the exporters work from.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 namespace qm::sound {
 
 struct StreamFile {
+  std::string Path;
   std::vector<uint8_t> Bytes;
   std::vector<StreamChunk> Chunks;
 };

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "sound/sound_decoder.h"
-#include "sound/stream_chunks.h"
 #include "sound/stream_sound.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tools/stream/avi_frames.h"

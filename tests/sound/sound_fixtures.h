@@ -34,11 +34,12 @@ class TimedStream {
     Chunk("SHDR", "\0\0\0\0", 0, 0, body);
   }
 
-  // A chunk: tag, size, time, channel, subtype, body. When it would cross the block's end, the
-  // block is padded first: a FILL chunk, or only the bare tag when fewer than 8 bytes remain.
+  // A chunk: tag, size, time, channel, subtype, body, and zeros up to a multiple of 4 bytes, as
+  // the 3DO's writer pads every chunk. When it would cross the block's end, the block is padded
+  // first: a FILL chunk, or only the bare tag when fewer than 8 bytes remain.
   TimedStream& Chunk(const char (&tag)[5], const char (&subtype)[5], uint32_t time,
                      uint32_t channel, const ByteVector& body, int64_t statedSize = -1) {
-    const size_t size = 20 + body.size();
+    const size_t size = (20 + body.size() + 3) & ~size_t{3};
     const size_t left = block_ - bytes_.size() % block_;
     if (size > left) PadBlock(left);
     streamgen::PutTag(bytes_, tag);
@@ -48,6 +49,7 @@ class TimedStream {
     streamgen::PutBE32(bytes_, channel);
     bytes_.insert(bytes_.end(), subtype, subtype + 4);
     streamgen::PutBytes(bytes_, body);
+    bytes_.resize(bytes_.size() + (size - 20 - body.size()), 0);
     return *this;
   }
 
@@ -66,11 +68,10 @@ class TimedStream {
   // SNDS/SSMP: the actual size (the data's length unless given), the data, `padding` zeros.
   TimedStream& Samples(uint32_t channel, uint32_t time, const ByteVector& data, int64_t actual = -1,
                        size_t padding = 0) {
-    ByteVector b;
-    streamgen::PutBE32(
-        b, actual >= 0 ? static_cast<uint32_t>(actual) : static_cast<uint32_t>(data.size()));
-    streamgen::PutBytes(b, data);
-    b.resize(b.size() + padding, 0);
+    ByteVector b(4 + data.size() + padding, 0);
+    streamgen::SetBE32(
+        b, 0, actual >= 0 ? static_cast<uint32_t>(actual) : static_cast<uint32_t>(data.size()));
+    std::copy(data.begin(), data.end(), b.begin() + 4);
     return Chunk("SNDS", "SSMP", time, channel, b);
   }
 

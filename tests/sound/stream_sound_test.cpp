@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "sound/stream_chunks.h"
+#include "sound/stream_file.h"
+#include "tests/common/temp_dir.h"
 #include "tests/sound/sound_fixtures.h"
+#include "tools/stream/stream_builder.h"
 
 namespace qm::sound {
 namespace {
@@ -17,9 +19,21 @@ ByteVector Pcm(std::initializer_list<int16_t> samples) {
   return b;
 }
 
-bool Decode(const ByteVector& file, std::optional<uint32_t> channel, StreamSound& out,
+// The bytes as a file, read as `audio` reads one.
+StreamFile Load(const ByteVector& bytes) {
+  test_support::TempDir dir("qm-sound");
+  const std::string path = dir.File("s.str");
+  EXPECT_TRUE(streamgen::WriteBytesToFile(path, bytes));
+  StreamFile file;
+  std::string error;
+  EXPECT_TRUE(LoadStreamFile(path, file, error)) << error;
+  return file;
+}
+
+bool Decode(const ByteVector& bytes, std::optional<uint32_t> channel, StreamSound& out,
             std::string& error) {
-  return DecodeStreamSound(file, ListStreamChunks(file), channel, out, error);
+  const StreamFile file = Load(bytes);
+  return DecodeStreamSound(file.Bytes, file.Chunks, channel, out, error);
 }
 
 TEST(StreamSound, ReadsActualSizesAcrossBlocksAndTrimsToTheHeader) {
@@ -69,7 +83,8 @@ TEST(StreamSound, ChoosesTheLowestChannelOrTheOneAskedFor) {
   EXPECT_EQ(out.Samples, (std::vector<int16_t>{30, 31}));
   EXPECT_FALSE(Decode(s.Bytes(), 2u, out, error));
   EXPECT_EQ(error, "no sound header on channel 2");
-  EXPECT_EQ(ListSoundChannels(s.Bytes(), ListStreamChunks(s.Bytes())).size(), 2u);
+  const StreamFile file = Load(s.Bytes());
+  EXPECT_EQ(ListSoundChannels(file.Bytes, file.Chunks).size(), 2u);
 }
 
 TEST(StreamSound, HostileInputGivesReasonsNotCrashes) {
@@ -93,7 +108,7 @@ TEST(StreamSound, HostileInputGivesReasonsNotCrashes) {
   ByteVector cut = lying.Bytes();
   cut.resize(cut.size() - 3);
   ASSERT_TRUE(Decode(cut, std::nullopt, out, error)) << error;
-  EXPECT_EQ(out.Samples, (std::vector<int16_t>{7, 8, 9}));
+  EXPECT_EQ(out.Samples, (std::vector<int16_t>{7, 8, 9, 10}));  // and half of 11
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+// The window's stream sound and Save Video: playback without an audio device, and the video file
+// Save Video writes.
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+#include "app/file_list_box.h"
+#include "app/form1.h"
+#include "app/log_memo.h"
+#include "app/sound_player.h"
+#include "tests/sound/sound_fixtures.h"
+#include "window_fixture.h"
+
+using qm::app::testing::Bytes;
+using qm::app::testing::WindowFixture;
+namespace t = qm::app::testing;
+
+namespace {
+
+// Three 8 x 8 frames followed by a second of 22,050 Hz SDX2 sound.
+Bytes StreamWithSound() {
+  Bytes b = t::SolidStream(8, 8, 3, {{10, 0x10, 0, 0}, {10, 0x20, 0, 0}, {10, 0x30, 0, 0}});
+  qm::sound::testing::TimedStream sound(32768, false);
+  sound.SoundHeader(0, 22050, 1, 16, "SDX2", 22050);
+  const Bytes data(22050, 0x10);
+  sound.Samples(0, 1, data);
+  for (const uint8_t byte : sound.Bytes()) b.push_back(byte);
+  return b;
+}
+
+int Count(const QStringList& lines, const QString& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+std::string Run(const QString& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.toLocal8Bit().constData(), "r"),
+                                          ::pclose);
+  char buf[256];
+  while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
+  return out;
+}
+
+}  // namespace
+
+class SoundWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void PlaysSilentlyWithoutADeviceAndSaysSoOnce() {
+    WindowFixture f;
+    f.Write(QStringLiteral("film.str"), StreamWithSound());
+    qm::app::TForm1& w = f.Open();
+    w.Sound->HasDevice = [] { return false; };
+    w.Unit().Viewer.extended = true;
+    QVERIFY(f.Select(QStringLiteral("film.str")));
+    const QString silent = QStringLiteral("No audio device: the sound plays silently.");
+    w.Button2Click();
+    QVERIFY(w.Sound->Playing());
+    w.Button3Click();
+    QVERIFY(!w.Sound->Playing());
+    w.Button2Click();
+    QCOMPARE(Count(w.Memo1->Lines(), silent), 1);
+    // Playback ending by itself ends the sound too.
+    w.Unit().Viewer.stream.StreamPlaying = 0;
+    w.Timer1Timer();
+    QVERIFY(!w.Sound->Playing());
+
+    // Without Extended reading the window plays pictures only, as specified.
+    w.Unit().Viewer.extended = false;
+    w.Button2Click();
+    QVERIFY(!w.Sound->Playing());
+  }
+
+  void SaveVideoWritesTheSelectedStream() {
+    WindowFixture f;
+    f.Write(QStringLiteral("film.str"), StreamWithSound());
+    f.Write(QStringLiteral("notes.txt"), Bytes(100, 'x'));
+    qm::app::TForm1& w = f.Open();
+    // The command is on the menu with Extended reading only.
+    QVERIFY(!w.Command1->actions().contains(w.SaveVideo1));
+    w.ExtendedReading1->trigger();
+    QCOMPARE(w.Command1->actions().last(), w.SaveVideo1);
+    w.ExtendedReading1->trigger();
+    QVERIFY(!w.Command1->actions().contains(w.SaveVideo1));
+    const QString target = f.Path(QStringLiteral("film.mkv"));
+    w.ChooseVideoPath = [&] { return target; };
+    QVERIFY(f.Select(QStringLiteral("film.str")));
+    w.SaveVideo1Click();
+    QCOMPARE(w.Memo1->Lines().last(), QStringLiteral("Video saved as %1 (3 frames).").arg(target));
+    const QString probe = QStringLiteral("ffprobe -v error -count_frames -show_entries ");
+    QCOMPARE(Run(probe + QStringLiteral("stream=codec_name -of csv=p=0 '%1'").arg(target)),
+             std::string("ffv1\nflac\n"));
+    QCOMPARE(
+        Run(probe +
+            QStringLiteral("stream=nb_read_frames -select_streams v -of csv=p=0 '%1'").arg(target)),
+        std::string("3\n"));
+
+    // Not a stream: nothing is written and the log says why.
+    const QString other = f.Path(QStringLiteral("notes.mkv"));
+    w.ChooseVideoPath = [&] { return other; };
+    QVERIFY(f.Select(QStringLiteral("notes.txt")));
+    w.SaveVideo1Click();
+    QCOMPARE(w.Memo1->Lines().last(),
+             QStringLiteral("Save Video failed: no pictures (no Cinepak film header)"));
+    QVERIFY(!QFile::exists(other));
+
+    // A cancelled dialog writes nothing and says nothing.
+    w.ChooseVideoPath = [] { return QString(); };
+    const auto lines = w.Memo1->Lines().size();
+    w.SaveVideo1Click();
+    QCOMPARE(w.Memo1->Lines().size(), lines);
+  }
+};
+
+QTEST_MAIN(SoundWindowTest)
+#include "sound_window_test.moc"
