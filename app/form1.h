@@ -145,7 +145,6 @@ class TForm1 : public QMainWindow {
   int DisplayNative(const std::string& name, viewer::DisplayTrace* trace = nullptr);
   // Keeps what the selection showed, for the status lines and the picture window.
   void NoteShown(const QString& name, const std::string& native, const viewer::DisplayTrace& trace);
-  QString SelectionStatus(const QString& file, const viewer::DisplayTrace& trace, bool shown) const;
   void SetImage1Visible(bool visible);
   QString AskLogPath();
   void Report(const QString& failure);

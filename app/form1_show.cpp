@@ -5,6 +5,7 @@
 #include "app/file_list_box.h"
 #include "app/form1.h"
 #include "app/image_box.h"
+#include "app/status_text.h"
 #include "viewer/display_file.h"
 
 namespace qm::app {
@@ -23,9 +24,11 @@ void TForm1::FileListBox1Change() {
   const std::string native = FileListBox1->NativeFileName();
   viewer::ProbeArchive(unit_.Viewer, native);  // Extract follows it
   viewer::DisplayTrace trace;
-  const bool shown = DisplayNative(native, &trace) == viewer::kDisplayShown;
+  DisplayNative(native, &trace);
   NoteShown(name, native, trace);
-  ShowStatus(SelectionStatus(QFileInfo(name).fileName(), trace, shown));
+  const auto& big = unit_.Viewer.BigArchive;
+  const int entries = big.ready != 0 ? static_cast<int>(archive::ListBigEntries(big).size()) : 0;
+  ShowStatus(SelectionStatusText(QFileInfo(name).fileName(), trace, shownFacts_, entries));
   ShowCurrent(false);
   UpdateControls();
 }
@@ -34,25 +37,26 @@ void TForm1::NoteShown(const QString& name, const std::string& native,
                        const viewer::DisplayTrace& trace) {
   shownName_ = name;
   const auto& p = unit_.Viewer.picture;
-  shownFacts_ = trace.shown == viewer::ShownKind::None
-                    ? QString()
-                    : QStringLiteral("%1, %2 x %3")
-                          .arg(QString::fromLatin1(viewer::ShownKindName(trace.shown)))
-                          .arg(p.PictureWidth)
-                          .arg(p.PictureHeight);
+  shownFacts_.clear();
+  if (trace.shown != viewer::ShownKind::None) {
+    // The reader table's words for the file, from a viewer of its own so that the shown picture
+    // and the open stream stay as they are.
+    viewer::ViewerState describing;
+    describing.extended = unit_.Viewer.extended;
+    shownFacts_ = QString::fromStdString(viewer::DescribeFile(describing, native).description);
+    if (shownFacts_.isEmpty()) {
+      shownFacts_ = QStringLiteral("%1, %2 x %3")
+                        .arg(QString::fromLatin1(viewer::ShownKindName(trace.shown)))
+                        .arg(unit_.Viewer.picture.PictureWidth)
+                        .arg(unit_.Viewer.picture.PictureHeight);
+    }
+  }
   frames_.clear();
   if (trace.shown == viewer::ShownKind::Stream) {
     stream::StreamInfo info;
     stream::DescribeStream(native, info);
     frames_ = std::move(info.Frames);
   }
-}
-
-QString TForm1::SelectionStatus(const QString& file, const viewer::DisplayTrace& trace,
-                                bool shown) const {
-  if (shown) return file + QStringLiteral(": ") + shownFacts_;
-  (void)trace;
-  return file + QStringLiteral(": not a 3DO picture");
 }
 
 int TForm1::DisplayFile(const QString& name) { return DisplayNative(NativeName(name)); }

@@ -13,6 +13,36 @@ QString Count(size_t n, const char* one, const char* many) {
 
 }  // namespace
 
+QString SelectionStatusText(const QString& file, const viewer::DisplayTrace& trace,
+                            const QString& facts, int archiveEntries) {
+  const QString said = file + QStringLiteral(": ");
+  const QString hint =
+      trace.extendedHint == nullptr
+          ? QString()
+          : QString::fromStdString(viewer::ExtendedHintLine(trace.extendedHint, "(Options)"));
+  if (trace.shown != viewer::ShownKind::None) {
+    return said + facts + (hint.isEmpty() ? QString() : QStringLiteral("; ") + hint);
+  }
+  if (!hint.isEmpty()) return said + QStringLiteral("not shown: ") + hint;
+  if (archiveEntries > 0) {
+    return said + QStringLiteral("a BIG archive of %1 entries, no picture: Extract writes them")
+                      .arg(archiveEntries);
+  }
+  if (!trace.stopped.empty()) {
+    return said + QStringLiteral("not a 3DO picture: ") + QString::fromStdString(trace.stopped);
+  }
+  QStringList reasons;
+  bool cannotOpen = !trace.answers.empty();
+  for (const viewer::ReaderAnswer& a : trace.answers) {
+    cannotOpen = cannotOpen && a.stage->cannotOpen == a.code;
+    reasons << QStringLiteral("%1: %2 (%3)")
+                   .arg(QString::fromUtf8(a.stage->label), QString::fromUtf8(a.stage->text(a.code)))
+                   .arg(a.code);
+  }
+  if (cannotOpen) return said + QStringLiteral("cannot be opened");
+  return said + QStringLiteral("not a 3DO picture: ") + reasons.join(QStringLiteral("; "));
+}
+
 QString ConvertSummaryText(const viewer::ConvertSummary& summary) {
   const auto notShown = static_cast<size_t>(std::count(
       summary.outcomes.begin(), summary.outcomes.end(), viewer::ConvertOutcome::NotShown));

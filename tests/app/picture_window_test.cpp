@@ -127,7 +127,8 @@ void PictureWindowTest::followsWhatIsCurrent() {
   QVERIFY(f.Select(QStringLiteral("a.cel")));
   QCOMPARE(Shown(p).size(), QSize(4, 4));
   QCOMPARE(Rgb(Shown(p), 3, 3), 0xF80000u);
-  QCOMPARE(p.StatusText(), QStringLiteral("a.cel, cel, 4 x 4"));
+  QCOMPARE(p.StatusText(),
+           QStringLiteral("a.cel, cel, 4 x 4, 16 bits per pixel, unpacked, uncoded, no palette"));
   // A re-read empties the picture area, and the picture window with it.
   w.FileListBox1->Update();
   QCOMPARE(p.StatusText(), QStringLiteral("No picture shown"));
