@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/line_text.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
 
@@ -46,7 +47,8 @@ int Run(const CommandArgs& args) {
     Complain(error);
     return kExitFailure;
   }
-  options.log = [](const std::string& line) { std::cout << line << '\n'; };
+  // A file name with a newline in it must not split its line.
+  options.log = [](const std::string& line) { std::cout << OneLine(line) << '\n'; };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;
   ApplyExtended(args, v);
