@@ -28,7 +28,14 @@
 
 namespace qm::archive {
 
-// One index entry: where its bytes lie in the archive and the file name it is extracted under.
+// One index entry as it is kept: where its bytes lie in the archive. Its name follows from its
+// position and the archive's name, so an index costs the same per entry whatever that name is.
+struct BigSpan {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+// One entry as it is listed and extracted: its bytes and the file name it is extracted under.
 struct archdata {
   uint32_t offset = 0;
   uint32_t length = 0;
@@ -37,13 +44,17 @@ struct archdata {
 
 // The archive state; one per viewer.
 struct hackstr {
-  uint32_t flags = 0;     // bit 0 set while an index is loaded
-  int32_t current = 0;    // -1 when no archive is loaded, 0 after a successful load
-  int32_t ready = 0;      // 1 when the last probed file's index was read
+  uint32_t flags = 0;       // bit 0 set while an index is loaded
+  int32_t current = 0;      // -1 when no archive is loaded, 0 after a successful load
+  int32_t ready = 0;        // 1 when the last probed file's index was read
   std::string archiveName;  // file-name part of the file last probed
   // Entry 0 is the index block (A.bigh), entry 1 + i member i (A.big<i>), A = archiveName.
-  Vorn_CSDinamic_Array<archdata> entries;
+  Vorn_CSDinamic_Array<BigSpan> entries;
 };
+
+// The most members an index may list: 16,777,216 members (a 192 MB index) are held in about
+// 140 MB; a larger count is refused rather than allowed to exhaust memory.
+inline constexpr uint32_t kMaxBigMembers = 1u << 24;
 
 inline constexpr uint32_t kBigLoadedFlag = 1u;
 
@@ -59,6 +70,8 @@ inline constexpr int32_t kBigHeaderNotZero = 4;   // bytes 4 to 15 are not all z
 inline constexpr int32_t kBigShortRecord = 5;     // fewer than 12 bytes of a member record
 inline constexpr int32_t kBigMemberPastEnd = 6;   // a member's offset + length passes the end
 inline constexpr int32_t kBigReadFailed = 7;      // the file could not be sought or read
+inline constexpr int32_t kBigTooManyMembers = 8;  // more than kMaxBigMembers members
+inline constexpr int32_t kBigOutOfMemory = 9;     // memory ran out while the index was read
 
 // A short English phrase for a result code, for the CLI's stderr and the window's log.
 const char* BigResultText(int32_t code);
@@ -72,11 +85,16 @@ void ResetBigArchive(hackstr& BigArchive);
 int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path);
 
 // Checks and reads the index of an open file of fileLength bytes into archive.entries, which the
-// caller has cleared. Names come from archive.archiveName. Sets current to 0 on success. On any
-// failure archive.entries stay untouched: no partial index.
+// caller has cleared. Sets current to 0 on success. On any failure archive.entries stay as they
+// were: no partial index.
 int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& archive);
 
-// The loaded entries in index order (index block first), as copies; empty when not ready.
+// Entry i (0 <= i < entries.Count()) with its name: A.bigh for the index block, A.big<i - 1>
+// for the members, A = archiveName.
+archdata BigEntry(const hackstr& BigArchive, int32_t i);
+
+// The loaded entries in index order (index block first), as copies; empty when not ready. For a
+// large index, BigEntry one at a time holds less.
 std::vector<archdata> ListBigEntries(const hackstr& BigArchive);
 
 // ---- Extraction ----------------------------------------------------------------------------
@@ -87,10 +105,10 @@ std::vector<archdata> ListBigEntries(const hackstr& BigArchive);
 std::string BigExtractDirectory(const std::string& archivePath);
 
 enum class ExtractStatus : int32_t {
-  Done = 0,            // every entry written whole
-  NotReady = 1,        // no archive loaded: nothing touched
+  Done = 0,               // every entry written whole
+  NotReady = 1,           // no archive loaded: nothing touched
   CannotOpenArchive = 2,  // the archive file could not be opened: nothing touched
-  Incomplete = 3,      // some entries failed (see failures); the others were written
+  Incomplete = 3,         // some entries failed (see failures); the others were written
 };
 
 struct EntryFailure {
@@ -101,9 +119,9 @@ struct EntryFailure {
 
 struct ExtractResult {
   ExtractStatus status = ExtractStatus::NotReady;
-  std::string directory;   // where the entries were written (or were to be)
-  std::string reason;      // for CannotOpenArchive, or when the directory itself failed
-  int32_t written = 0;     // entries written whole
+  std::string directory;               // where the entries were written (or were to be)
+  std::string reason;                  // for CannotOpenArchive, or when the directory itself failed
+  int32_t written = 0;                 // entries written whole
   std::vector<EntryFailure> failures;  // in entry order; a failed entry leaves no file behind
   bool Ok() const { return status == ExtractStatus::Done; }
 };
@@ -114,19 +132,21 @@ struct ExtractOptions {
 };
 
 // Writes every entry of the loaded archive into BigExtractDirectory(path), creating the directory
-// when needed and replacing files that exist. path is the archive that was probed. Nothing is
-// written outside that directory: entry files are never written through a symbolic link, and a
-// link in place of the ext_ directory itself is refused. An entry that cannot be written whole
-// is listed in failures and the others are still written. After a failed seek, create, read or
-// write it leaves no file; when the archive was shortened since the probe, its file holds the
-// bytes the archive still has. Memory stays fixed whatever the sizes.
+// when needed. path is the archive that was probed. Each entry is written as a new file that
+// takes its name only when complete: a regular file of that name is replaced (a hard link to it
+// elsewhere keeps its bytes), anything else there (a named pipe, directory, symbolic link,
+// device) is reported and left alone. So nothing is written outside that directory, and a link
+// in place of the ext_ directory itself is refused. An entry that cannot be written whole is
+// listed in failures and the others are still written. After a failed seek, create, read or
+// write the name keeps what it had before (nothing, or the earlier copy); when the archive was
+// shortened since the probe, its file holds the bytes the archive still has. Memory stays fixed
+// whatever the sizes.
 ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& path,
                                 const ExtractOptions& options = {});
 
 // The same into a directory of the caller's choice (created when missing, one level only; a
 // link given here is followed, since the caller named it).
 ExtractResult ExtractBigArchiveTo(const hackstr& BigArchive, const std::string& path,
-                                  const std::string& directory,
-                                  const ExtractOptions& options = {});
+                                  const std::string& directory, const ExtractOptions& options = {});
 
 }  // namespace qm::archive

@@ -31,7 +31,7 @@ ExtractResult ExtractInto(const hackstr& BigArchive, const std::string& path,
   const OutputDirectory dir = OutputDirectory::Prepare(directory, followLink, result.reason);
   const int32_t count = BigArchive.entries.Count();
   for (int32_t i = 0; i < count; ++i) {
-    const archdata& entry = BigArchive.entries.Get(i);
+    const archdata entry = BigEntry(BigArchive, i);
     if (options.progress) options.progress(i, count);
     std::optional<std::string> failure =
         dir.IsOpen() ? ExtractBigEntry(archive, entry, dir) : std::optional(result.reason);

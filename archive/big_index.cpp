@@ -1,7 +1,9 @@
 // Recognising a BIG archive and reading its index, all or nothing.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -17,10 +19,8 @@ constexpr int64_t kHeaderBytes = 16;
 constexpr int64_t kRecordBytes = 12;
 
 // The big-endian word at byte `at` of a record that was read whole.
-template <size_t N>
-uint32_t WordAt(const std::array<uint8_t, N>& bytes, size_t at) {
-  static_assert(N % 4 == 0);
-  const std::span<const uint8_t, 4> w(&bytes.at(at), 4);
+uint32_t WordAt(std::span<const uint8_t> bytes, size_t at) {
+  const std::span<const uint8_t> w = bytes.subspan(at, 4);
   return (uint32_t{w[0]} << 24) | (uint32_t{w[1]} << 16) | (uint32_t{w[2]} << 8) | uint32_t{w[3]};
 }
 
@@ -29,19 +29,60 @@ int64_t ReadExactly(platform::FileHandle& file, std::array<uint8_t, N>& bytes) {
   return file.Read(std::span<uint8_t>(bytes));
 }
 
+// Member records are read this many at a time: one read per 48 KB of index, not one per record.
+constexpr uint32_t kRecordsPerRead = 4096;
+
+// Reads count member records from the file's position, checking each in index order, and
+// appends them to entries.
+int32_t ReadRecords(platform::FileHandle& file, int64_t fileLength, uint32_t count,
+                    Vorn_CSDinamic_Array<BigSpan>& entries) {
+  std::array<uint8_t, kRecordBytes * kRecordsPerRead> records{};
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t want = std::min(count - done, kRecordsPerRead);
+    const int64_t got = file.Read(std::span<uint8_t>(records.data(), want * size_t{kRecordBytes}));
+    if (got < 0) return kBigReadFailed;
+    const auto whole = static_cast<uint32_t>(got / kRecordBytes);
+    for (uint32_t r = 0; r < whole; ++r) {
+      const std::span<const uint8_t> record(records.data() + r * size_t{kRecordBytes},
+                                            kRecordBytes);
+      // Word 0 is the member's header ID, which nothing uses.
+      const uint32_t length = WordAt(record, 4);
+      const uint32_t offset = WordAt(record, 8);
+      if (int64_t{offset} + int64_t{length} > fileLength) return kBigMemberPastEnd;
+      entries.Add(BigSpan{offset, length});
+    }
+    if (whole < want) return kBigShortRecord;
+    done += want;
+  }
+  return kBigRead;
+}
+
 }  // namespace
 
 const char* BigResultText(int32_t code) {
   switch (code) {
-    case kBigRead: return "BIG archive";
-    case kBigCannotOpen: return "cannot be opened";
-    case kBigCountZero: return "not a BIG archive: member count is 0";
-    case kBigIndexTooLong: return "not a BIG archive: index is longer than the file";
-    case kBigHeaderNotZero: return "not a BIG archive: bytes 4 to 15 are not zero";
-    case kBigShortRecord: return "not a BIG archive: a member record is cut short";
-    case kBigMemberPastEnd: return "not a BIG archive: a member reaches past the end of the file";
-    case kBigReadFailed: return "cannot be read";
-    default: return "unknown result";
+    case kBigRead:
+      return "BIG archive";
+    case kBigCannotOpen:
+      return "cannot be opened";
+    case kBigCountZero:
+      return "not a BIG archive: member count is 0";
+    case kBigIndexTooLong:
+      return "not a BIG archive: index is longer than the file";
+    case kBigHeaderNotZero:
+      return "not a BIG archive: bytes 4 to 15 are not zero";
+    case kBigShortRecord:
+      return "not a BIG archive: a member record is cut short";
+    case kBigMemberPastEnd:
+      return "not a BIG archive: a member reaches past the end of the file";
+    case kBigReadFailed:
+      return "cannot be read";
+    case kBigTooManyMembers:
+      return "not read: its index lists more members than can be held (at most 16,777,216)";
+    case kBigOutOfMemory:
+      return "not read: there is not enough memory to hold its index";
+    default:
+      return "unknown result";
   }
 }
 
@@ -76,9 +117,6 @@ int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path) {
 }
 
 int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& archive) {
-  // Collected apart first: the archive's entries change only when the whole index is good.
-  Vorn_CSDinamic_Array<archdata> collected;
-
   if (file.Seek(0, platform::SeekOrigin::Start) != 0) return kBigReadFailed;
   std::array<uint8_t, 4> countBytes{};
   const int64_t gotCount = ReadExactly(file, countBytes);
@@ -91,6 +129,7 @@ int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& ar
   // also fit its 32-bit field.
   const int64_t indexBytes = kHeaderBytes + kRecordBytes * int64_t{count};
   if (indexBytes > fileLength || indexBytes > int64_t{UINT32_MAX}) return kBigIndexTooLong;
+  if (count > kMaxBigMembers) return kBigTooManyMembers;
 
   std::array<uint8_t, 12> reserved{};
   const int64_t gotReserved = ReadExactly(file, reserved);
@@ -100,33 +139,38 @@ int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& ar
     if (b != 0) return kBigHeaderNotZero;
   }
 
-  const std::string& A = archive.archiveName;
-  collected.Add(archdata{0, static_cast<uint32_t>(indexBytes), A + ".bigh"});
-
-  for (uint32_t i = 0; i < count; ++i) {
-    std::array<uint8_t, 12> record{};
-    const int64_t got = ReadExactly(file, record);
-    if (got < 0) return kBigReadFailed;
-    if (got < kRecordBytes) return kBigShortRecord;
-    // Word 0 is the member's header ID, which nothing uses.
-    const uint32_t length = WordAt(record, 4);
-    const uint32_t offset = WordAt(record, 8);
-    if (int64_t{offset} + int64_t{length} > fileLength) return kBigMemberPastEnd;
-    collected.Add(archdata{offset, length, A + ".big" + std::to_string(i)});
+  // Appended to the archive's own entries and taken back on any failure: the entries change
+  // only when the whole index is good, and no second copy of a large index is ever held.
+  const int32_t before = archive.entries.Count();
+  int32_t result = kBigRead;
+  try {
+    archive.entries.Add(BigSpan{0, static_cast<uint32_t>(indexBytes)});
+    result = ReadRecords(file, fileLength, count, archive.entries);
+  } catch (const std::bad_alloc&) {
+    result = kBigOutOfMemory;
   }
-
+  if (result != kBigRead) {
+    archive.entries.Truncate(before);
+    return result;
+  }
   archive.current = 0;
-  // The collected entries are dropped next: their names move rather than being allocated again
-  // (an index of 3 million entries: 2.5 s and 476 MB down to 1.5 s and 416 MB).
-  for (int32_t i = 0; i < collected.Count(); ++i) archive.entries.Add(std::move(collected.Get(i)));
   return kBigRead;
+}
+
+std::string BigEntryName(const std::string& archiveName, int32_t i) {
+  return i == 0 ? archiveName + ".bigh" : archiveName + ".big" + std::to_string(i - 1);
+}
+
+archdata BigEntry(const hackstr& BigArchive, int32_t i) {
+  const BigSpan& e = BigArchive.entries.Get(i);
+  return archdata{e.offset, e.length, BigEntryName(BigArchive.archiveName, i)};
 }
 
 std::vector<archdata> ListBigEntries(const hackstr& BigArchive) {
   std::vector<archdata> out;
   if (BigArchive.ready == 0) return out;
   out.reserve(static_cast<size_t>(BigArchive.entries.Count()));
-  for (int32_t i = 0; i < BigArchive.entries.Count(); ++i) out.push_back(BigArchive.entries.Get(i));
+  for (int32_t i = 0; i < BigArchive.entries.Count(); ++i) out.push_back(BigEntry(BigArchive, i));
   return out;
 }
 

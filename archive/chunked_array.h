@@ -102,6 +102,10 @@ class Vorn_CSDinamic_Array {
 
   // Forgets the elements but keeps the blocks (and the old elements in them) for reuse.
   void Clear() { count = 0; }
+  // Forgets the elements from position n on, likewise (nothing when n >= Count()).
+  void Truncate(int32_t n) {
+    if (n >= 0 && n < count) count = n;
+  }
 
   int32_t Count() const { return count; }
   int32_t Capacity() const { return capacity; }
@@ -109,7 +113,7 @@ class Vorn_CSDinamic_Array {
   int32_t BlockCount() const { return blocks.count; }
 
   // The array's state, readable under its own names (as the other containers' fields are); only
-  // Add and Clear change it.
+  // Add, Clear and Truncate change it.
   Vorn_String<Vorn_Array<T>> blocks;
   int32_t count = 0;
   int32_t capacity = 0;

@@ -33,8 +33,8 @@ std::string SystemReason(int err) { return std::strerror(err); }
 
 std::string ShortArchive(const archdata& entry, uint64_t remaining) {
   const uint64_t copied = uint64_t{entry.length} - remaining;
-  return "the archive ends after " + std::to_string(uint64_t{entry.offset} + copied) +
-         " bytes, " + std::to_string(remaining) + " bytes before the end of this entry (" +
+  return "the archive ends after " + std::to_string(uint64_t{entry.offset} + copied) + " bytes, " +
+         std::to_string(remaining) + " bytes before the end of this entry (" +
          std::to_string(copied) + " of " + std::to_string(entry.length) +
          " bytes copied); was the archive changed since it was opened?";
 }
@@ -72,8 +72,8 @@ std::optional<std::string> CopyInKernel(int in, const archdata& entry, int out,
 
 // Copies the rest of the entry through one fixed buffer, a piece at a time, from the archive's
 // current position. archiveEnded is set when the archive ran out before the entry did.
-std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archdata& entry,
-                                      int out, const std::string& outPath, uint64_t& remaining,
+std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archdata& entry, int out,
+                                      const std::string& outPath, uint64_t& remaining,
                                       bool& archiveEnded) {
   std::array<uint8_t, kCopyPiece> buffer{};
   while (remaining > 0) {
@@ -91,18 +91,18 @@ std::optional<std::string> CopyPieces(platform::FileHandle& archive, const archd
   return std::nullopt;
 }
 
-std::optional<std::string> CopyEntry(platform::FileHandle& archive, const archdata& entry,
-                                     int out, const std::string& outPath, bool& archiveEnded) {
+std::optional<std::string> CopyEntry(platform::FileHandle& archive, const archdata& entry, int out,
+                                     const std::string& outPath, bool& archiveEnded) {
   uint64_t remaining = entry.length;
   bool unsupported = false;
-  if (auto failure = CopyInKernel(archive.NativeHandle(), entry, out, outPath, remaining,
-                                  unsupported))
+  if (auto failure =
+          CopyInKernel(archive.NativeHandle(), entry, out, outPath, remaining, unsupported))
     return failure;
   if (!unsupported) return std::nullopt;
   const uint64_t resumeAt = uint64_t{entry.offset} + (entry.length - remaining);
   if (archive.Seek(static_cast<int64_t>(resumeAt), platform::SeekOrigin::Start) < 0)
-    return "cannot seek to byte " + std::to_string(resumeAt) + " of the archive: " +
-           SystemReason(errno);
+    return "cannot seek to byte " + std::to_string(resumeAt) +
+           " of the archive: " + SystemReason(errno);
   return CopyPieces(archive, entry, out, outPath, remaining, archiveEnded);
 }
 
@@ -113,22 +113,28 @@ std::optional<std::string> ExtractBigEntry(platform::FileHandle& archive, const 
   const std::string outPath = dir.Path() + "/" + entry.name;
   if (!OutputDirectory::IsPlainName(entry.name))
     return "refused: entry name \"" + entry.name + "\" is not a plain file name";
+  // Only a regular file is ever replaced: a pipe would hang the copy or swallow it, a link or
+  // device would take it elsewhere.
+  if (const auto what = dir.Obstacle(entry.name))
+    return "cannot create " + outPath + ": " + *what + " is in its place; it was left alone";
   if (archive.Seek(entry.offset, platform::SeekOrigin::Start) < 0)
-    return "cannot seek to byte " + std::to_string(entry.offset) + " of the archive: " +
-           SystemReason(errno);
+    return "cannot seek to byte " + std::to_string(entry.offset) +
+           " of the archive: " + SystemReason(errno);
 
-  UniqueFd out = dir.CreateFile(entry.name);
-  if (!out.IsOpen()) return "cannot create " + outPath + ": " + SystemReason(errno);
+  // The entry is written as a fresh file that takes the name only when complete, so a hard
+  // link to the old file never receives it and a failed write leaves an earlier copy whole.
+  TemporaryFile out = dir.CreateTemporary();
+  if (!out.IsOpen())
+    return "cannot create " + outPath + ": no temporary file in " + dir.Path() + ": " +
+           SystemReason(errno);
 
   bool archiveEnded = false;
   std::optional<std::string> failure = CopyEntry(archive, entry, out.Get(), outPath, archiveEnded);
-  if (const int err = out.Close(); err != 0) {
-    if (!failure) failure = "cannot write " + outPath + ": " + SystemReason(err);
-    archiveEnded = false;
-  }
-  // A file whose write failed must not pass for the entry. One cut short because the archive
-  // itself now ends early keeps every byte the archive still holds; the failure says so.
-  if (failure && !archiveEnded) dir.RemoveFile(entry.name);
+  // One cut short because the archive itself now ends early keeps every byte the archive still
+  // holds; the failure says so.
+  if (failure && !archiveEnded) return failure;
+  if (const std::string why = dir.Publish(out, entry.name); !why.empty())
+    return "cannot create " + outPath + ": " + why;
   return failure;
 }
 

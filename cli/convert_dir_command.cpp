@@ -9,6 +9,7 @@
 
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/line_text.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
 #include "viewer/image_folders.h"
@@ -88,7 +89,8 @@ int Run(const CommandArgs& args) {
     Complain(dir + " lies inside a disc image: pictures are written under " +
              viewer::ImageOutputFolder(dir));
   }
-  options.log = [](const std::string& line) { std::cout << line << '\n'; };
+  // A file name with a newline in it must not split its line.
+  options.log = [](const std::string& line) { std::cout << OneLine(line) << '\n'; };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;
   ApplyExtended(args, v);

@@ -5,6 +5,7 @@
 #include "archive/big_archive.h"
 #include "cli/archive_open.h"
 #include "cli/command.h"
+#include "cli/line_text.h"
 
 namespace qm::cli {
 namespace {
@@ -22,13 +23,14 @@ int Run(const CommandArgs& args) {
   const archive::ExtractResult result = out ? archive::ExtractBigArchiveTo(v.BigArchive, path, *out)
                                             : archive::ExtractBigArchive(v.BigArchive, path);
   for (const auto& f : result.failures) {
-    Complain(path + ": member " + std::to_string(f.index) + " " + f.name + ": " + f.reason);
+    Complain(
+        OneLine(path + ": member " + std::to_string(f.index) + " " + f.name + ": " + f.reason));
   }
   if (result.status == archive::ExtractStatus::Done) {
-    std::cout << result.written << " entries written into " << result.directory << '\n';
+    std::cout << result.written << " entries written into " << OneLine(result.directory) << '\n';
     return kExitOk;
   }
-  if (!result.reason.empty()) Complain(path + ": " + result.reason);
+  if (!result.reason.empty()) Complain(OneLine(path + ": " + result.reason));
   if (result.status == archive::ExtractStatus::Incomplete) {
     Complain(path + ": " + std::to_string(result.failures.size()) + " of " +
              std::to_string(result.failures.size() + static_cast<size_t>(result.written)) +

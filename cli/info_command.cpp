@@ -22,10 +22,10 @@ constexpr OptionSpec kOptions[] = {
 };
 
 std::string DescribeArchive(const viewer::ViewerState& v) {
-  const auto entries = archive::ListBigEntries(v.BigArchive);
-  const size_t members = entries.empty() ? 0 : entries.size() - 1;
+  const auto& entries = v.BigArchive.entries;
+  const int32_t members = entries.Count() > 0 ? entries.Count() - 1 : 0;
   uint64_t bytes = 0;
-  for (size_t i = 1; i < entries.size(); ++i) bytes += entries[i].length;
+  for (int32_t i = 1; i < entries.Count(); ++i) bytes += entries.Get(i).length;
   return "BIG archive, " + std::to_string(members) + " members, " + std::to_string(bytes) +
          " bytes in all";
 }

@@ -5,6 +5,7 @@
 #include "archive/big_archive.h"
 #include "cli/archive_open.h"
 #include "cli/command.h"
+#include "cli/line_text.h"
 
 namespace qm::cli {
 namespace {
@@ -13,10 +14,10 @@ int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("list needs exactly one ARCHIVE");
   viewer::ViewerState v;
   if (int status = OpenArchive(v, args.operands[0]); status != kExitOk) return status;
-  const auto entries = archive::ListBigEntries(v.BigArchive);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    std::cout << i << ' ' << entries[i].offset << ' ' << entries[i].length << ' ' << entries[i].name
-              << '\n';
+  // One entry at a time: a large index is never held twice.
+  for (int32_t i = 0; i < v.BigArchive.entries.Count(); ++i) {
+    const archive::archdata e = archive::BigEntry(v.BigArchive, i);
+    std::cout << i << ' ' << e.offset << ' ' << e.length << ' ' << OneLine(e.name) << '\n';
   }
   return kExitOk;
 }

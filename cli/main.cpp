@@ -1,6 +1,7 @@
 // quillmoor-cli: the viewer's readers and writers for batch work, scripting and diagnosis.
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,24 @@ bool AsksForHelp(const std::vector<std::string>& words) {
   return false;
 }
 
+int RunCommandLine(int argc, char** argv);
+
 }  // namespace
 
+// Memory running out anywhere is a failure like any other: one line and status 2, never an
+// abort. Unwinding to here lets each owner remove a file it had not completed.
 int main(int argc, char** argv) {
+  try {
+    return RunCommandLine(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "quillmoor-cli: out of memory; the command was stopped\n";
+    return qm::cli::kExitFailure;
+  }
+}
+
+namespace {
+
+int RunCommandLine(int argc, char** argv) {
   using namespace qm::cli;
   if (argc < 2) {
     std::cerr << kUsage << '\n';
@@ -53,3 +69,5 @@ int main(int argc, char** argv) {
   if (!error.empty()) return UsageError(error);
   return command->run(args);
 }
+
+}  // namespace

@@ -11,9 +11,12 @@
 
 namespace qm::still {
 
-// No 3DO picture comes near this many pixels; it keeps a hostile header from asking for
-// gigabytes. A picture that would be larger is treated as one that cannot be allocated.
-inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+// No 3DO picture comes near this many pixels (4096 x 4096; the screen is 320 x 240); it keeps a
+// hostile header from asking for gigabytes. A picture is held up to four times while it is
+// shown and saved (decoded, on screen, playback's frame, the encoded file), so this bounds a
+// command at about 256 MB whatever a file declares. A picture that would be larger is treated
+// as one that cannot be allocated.
+inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
 
 struct PictureBuffer {
   int32_t PictureWidth = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz_* target in BUILD_DIR for SECONDS each, seeded with the samples. Any crash,
-# leak, out-of-bounds access or hang (a run over 10 s) fails the script.
+# Runs every fuzz_* target in BUILD_DIR for SECONDS each, seeded with the samples and the
+# hostile seeds of make_fuzz_seeds. Any crash, leak, out-of-bounds access or hang (a run over
+# 10 s) fails the script.
 set -euo pipefail
 build=${1:?build dir}
 seconds=${2:-30}
@@ -15,6 +16,8 @@ for f in $fuzzers; do
   corpus="$work/$name"
   mkdir -p "$corpus"
   find "$root/samples" -type f ! -name '*.md' -size -4M -exec cp {} "$corpus/" \;
+  # The hostile inputs found so far, made in code.
+  if [ -x "$build/tools/fuzz/make_fuzz_seeds" ]; then "$build/tools/fuzz/make_fuzz_seeds" "$corpus"; fi
   echo "== $name (${seconds}s)"
   if ! "$f" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$work/$name-" -print_final_stats=1 >"$work/$name.log" 2>&1; then

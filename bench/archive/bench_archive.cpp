@@ -97,7 +97,7 @@ bool KernelCopy() {
   const int in = ::open(f.archive.c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = in >= 0;
   for (int32_t i = 0; ok && i < f.big.entries.Count(); ++i) {
-    const auto& e = f.big.entries.Get(i);
+    const qm::archive::archdata e = qm::archive::BigEntry(f.big, i);
     const std::string name = out + "/" + e.name;
     const int o = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     loff_t at = e.offset;

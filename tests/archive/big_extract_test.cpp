@@ -5,9 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ TEST_F(BigExtract, EveryEntryIsCopiedWholeWhateverItsLength) {
 
 // Between file systems the kernel will not copy, and the pieces go through our buffer instead.
 TEST_F(BigExtract, CopiesAcrossFileSystemsToo) {
-  struct stat shm {}, tmp {};
+  struct stat shm {
+  }, tmp{};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(dir_.Path().c_str(), &tmp) != 0 ||
       shm.st_dev == tmp.st_dev)
     GTEST_SKIP() << "no second file system at /dev/shm";
@@ -193,18 +195,73 @@ TEST_F(BigExtract, LinksPlantedInTheWayAreNotFollowed) {
   EXPECT_EQ(r.failures[0].name, "INTRO.BIG.big0");
   EXPECT_EQ(FileBytes(victim), Member(5, 5));
 
-  // A link in place of the ext_ directory.
-  fs::remove_all(dir_ / "ext_INTRO.BIG");
-  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "ext_INTRO.BIG");
-  r = ExtractBigArchive(big_, path);
-  EXPECT_EQ(r.written, 0);
+  // A link in place of the ext_ directory, to a directory, to a file or to nothing: said so.
+  for (const std::string& target : {dir_ / "elsewhere", victim, dir_ / "nothing"}) {
+    fs::remove_all(dir_ / "ext_INTRO.BIG");
+    fs::create_symlink(target, dir_ / "ext_INTRO.BIG");
+    r = ExtractBigArchive(big_, path);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_NE(r.reason.find("it is a symbolic link"), std::string::npos) << r.reason;
+  }
   EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+  EXPECT_EQ(FileBytes(victim), Member(5, 5));
+}
+
+// Whatever stands at an entry's name and is not a regular file is reported and left as it is,
+// and the command goes on: a named pipe neither hangs it nor swallows the entry.
+TEST_F(BigExtract, AnythingButARegularFileInTheWayIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+  };
+  const std::string victim = dir_ / "victim";
+  const Case cases[] = {
+      {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }},
+      {"a symbolic link", [&](const std::string& p) { fs::create_symlink(victim, p); }},
+      {"a symbolic link", [&](const std::string& p) { fs::create_symlink(dir_ / "none", p); }},
+  };
+  // Member 0 is larger than a pipe's buffer, member 1 smaller.
+  const std::string path = Make({Member(366000, 1), Member(20, 2)});
+  for (const Case& c : cases) {
+    for (const char* entry : {"INTRO.BIG.big0", "INTRO.BIG.big1"}) {
+      fs::remove_all(dir_ / "ext_INTRO.BIG");
+      ASSERT_TRUE(biggen::WriteBytes(victim, Member(5, 5)));
+      fs::create_directory(dir_ / "ext_INTRO.BIG");
+      c.plant(Out(entry));
+      const ExtractResult r = ExtractBigArchive(big_, path);
+      EXPECT_EQ(r.status, ExtractStatus::Incomplete) << c.what << " at " << entry;
+      EXPECT_EQ(r.written, 2) << c.what << " at " << entry;
+      ASSERT_EQ(r.failures.size(), 1u) << c.what << " at " << entry;
+      EXPECT_EQ(r.failures[0].name, entry);
+      EXPECT_NE(r.failures[0].reason.find(std::string(c.what) + " is in its place"),
+                std::string::npos)
+          << r.failures[0].reason;
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(Out(entry)))) << c.what;
+      EXPECT_EQ(FileBytes(victim), Member(5, 5)) << c.what;
+    }
+  }
+}
+
+// A file in ext_NAME hard-linked to one outside: the entry becomes a new file there, and the
+// outside file keeps its bytes.
+TEST_F(BigExtract, AHardLinkedFileIsReplacedNotWrittenThrough) {
+  const std::string path = Make({Member(3000, 1), Member(10, 2)});
+  const std::string outside = dir_ / "outside";
+  ASSERT_TRUE(biggen::WriteBytes(outside, Member(77, 7)));
+  fs::create_directory(dir_ / "ext_INTRO.BIG");
+  fs::create_hard_link(outside, Out("INTRO.BIG.big0"));
+  fs::create_hard_link(outside, Out("INTRO.BIG.bigh"));
+  ExpectAllExtracted(ExtractBigArchive(big_, path), bytes_, {Member(3000, 1), Member(10, 2)});
+  EXPECT_EQ(FileBytes(outside), Member(77, 7));
+  EXPECT_EQ(fs::hard_link_count(outside), 1u);
 }
 
 TEST_F(BigExtract, AFailedWriteIsReportedAndTheFileRemoved) {
   const std::string path = Make({Member(100, 1), Member(9000, 2), Member(200, 3)});
   // Root too is held to a file size limit: writes past 4096 bytes fail with EFBIG.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
   rlimit saved{};
@@ -222,6 +279,28 @@ TEST_F(BigExtract, AFailedWriteIsReportedAndTheFileRemoved) {
   EXPECT_NE(r.failures[0].reason.find(strerror(EFBIG)), std::string::npos) << r.failures[0].reason;
   EXPECT_FALSE(fs::exists(Out("INTRO.BIG.big1")));
   EXPECT_EQ(FileBytes(Out("INTRO.BIG.big2")), Member(200, 3));
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.directory), fs::directory_iterator()), 3)
+      << "no temporary file is left behind";
+}
+
+// Extracting again onto a full disk: the copy from before stays whole.
+TEST_F(BigExtract, AFailedWriteKeepsTheEarlierCopy) {
+  const std::string path = Make({Member(100, 1), Member(9000, 2)});
+  ASSERT_TRUE(ExtractBigArchive(big_, path).Ok());
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ExtractResult r = ExtractBigArchive(big_, path);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_EQ(FileBytes(Out("INTRO.BIG.big1")), Member(9000, 2));
 }
 
 }  // namespace

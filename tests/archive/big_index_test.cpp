@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,12 @@ TEST_F(BigIndex, RejectsEveryBadIndexWithTheFirstFailingCheck) {
       {"empty file", {}, kBigIndexTooLong},
       // 16 + 12 x 2^30 is 16 modulo 2^32: only exact arithmetic rejects it.
       {"count 2^30 in a short file", BigBytes().Word(1u << 30).Fill(60).Data(), kBigIndexTooLong},
-      // 16 + 12 x 0x15555555 is 12 modulo 2^32, and 0xFFFFFFFF gives 4: both fit 60 bytes if wrapped.
+      // 16 + 12 x 0x15555555 is 12 modulo 2^32, and 0xFFFFFFFF gives 4: both fit 60 bytes if
+      // wrapped.
       {"count 0x15555555", BigBytes().Word(0x15555555u).Fill(56).Data(), kBigIndexTooLong},
       {"count 0xFFFFFFFF", BigBytes().Word(0xFFFFFFFFu).Fill(56).Data(), kBigIndexTooLong},
-      {"index one byte longer than the file", BigBytes().Word(2).Fill(12).Record(0, 0, 0).Fill(11).Data(),
-       kBigIndexTooLong},
+      {"index one byte longer than the file",
+       BigBytes().Word(2).Fill(12).Record(0, 0, 0).Fill(11).Data(), kBigIndexTooLong},
       {"byte 4 not zero", BigBytes().Word(1).Word(0x01000000).Fill(8).Record(0, 0, 0).Data(),
        kBigHeaderNotZero},
       {"byte 15 not zero", BigBytes().Word(1).Fill(11).Fill(1, 0xFF).Record(0, 0, 0).Data(),
@@ -80,7 +82,8 @@ TEST_F(BigIndex, RejectsEveryBadIndexWithTheFirstFailingCheck) {
       {"offset + length wraps 32 bits",
        BigBytes().Word(1).Fill(12).Record(0, k2to32minus16, 32).Fill(8).Data(), kBigMemberPastEnd},
       // The first member is good; the second is not, and nothing of the index survives.
-      {"second member bad", BigBytes().Word(2).Fill(12).Record(0, 4, 40).Record(0, 1, 44).Fill(4).Data(),
+      {"second member bad",
+       BigBytes().Word(2).Fill(12).Record(0, 4, 40).Record(0, 1, 44).Fill(4).Data(),
        kBigMemberPastEnd},
   };
   for (const auto& c : cases) {
@@ -91,7 +94,8 @@ TEST_F(BigIndex, RejectsEveryBadIndexWithTheFirstFailingCheck) {
 }
 
 TEST_F(BigIndex, MemberMayEndExactlyAtTheEndAndLieInsideTheIndex) {
-  const auto bytes = BigBytes().Word(2).Fill(12).Record(0, 5, 40).Record(0, 40, 0).Fill(5, 9).Data();
+  const auto bytes =
+      BigBytes().Word(2).Fill(12).Record(0, 5, 40).Record(0, 40, 0).Fill(5, 9).Data();
   ASSERT_EQ(bytes.size(), 45u);  // the index ends at 40; member 0 covers 40..44, member 1 0..39
   ASSERT_EQ(Probe(bytes), kBigRead);
   const auto e = ListBigEntries(big_);
@@ -105,8 +109,8 @@ TEST_F(BigIndex, SeventyMembersFillTwoBlocksAndAnotherProbeReplacesThem) {
   ASSERT_EQ(Probe(biggen::MakeBigArchive(members)), kBigRead);
   EXPECT_EQ(big_.entries.Count(), 71);
   EXPECT_EQ(big_.entries.BlockCount(), 2);
-  EXPECT_EQ(big_.entries.Get(70).name, "A.BIG.big69");
-  EXPECT_EQ(big_.entries.Get(70).offset, 16u + 12u * 70u + 69u * 3u);
+  EXPECT_EQ(BigEntry(big_, 70).name, "A.BIG.big69");
+  EXPECT_EQ(BigEntry(big_, 70).offset, 16u + 12u * 70u + 69u * 3u);
 
   ASSERT_EQ(Probe(biggen::MakeBigArchive({{4}})), kBigRead);
   EXPECT_EQ(big_.entries.Count(), 2);
@@ -130,6 +134,23 @@ TEST_F(BigIndex, ResetAndUnopenableFiles) {
   EXPECT_TRUE(ListBigEntries(big_).empty());
 }
 
+// An index of more members than can be held is refused before any is read, and the loaded
+// archive is kept; the index lies in a sparse file, so the test costs no disk space.
+TEST_F(BigIndex, AnIndexTooLargeToHoldIsRefused) {
+  ASSERT_EQ(Probe(biggen::MakeBigArchive({{1}, {2}})), kBigRead);
+  const std::string path = dir_ / "HUGE.BIG";
+  ASSERT_TRUE(biggen::WriteBytes(path, BigBytes().Word(kMaxBigMembers + 1).Fill(12).Data()));
+  std::filesystem::resize_file(path, biggen::BigIndexBytes(kMaxBigMembers + 1));
+  platform::FileHandle f = platform::FileHandle::OpenRead(path);
+  EXPECT_EQ(ReadBigIndex(f, static_cast<int64_t>(biggen::BigIndexBytes(kMaxBigMembers + 1)), big_),
+            kBigTooManyMembers);
+  EXPECT_EQ(big_.entries.Count(), 3);
+  EXPECT_EQ(BigEntry(big_, 2).name, "A.BIG.big1");
+  EXPECT_EQ(OpenBigArchive(big_, path), kBigTooManyMembers);
+  EXPECT_EQ(big_.ready, 0);
+  EXPECT_EQ(big_.entries.Count(), 0);
+}
+
 // The file shrinks between measuring its length and reading its records.
 TEST_F(BigIndex, RecordsCutShortByAShrunkFileFailWholly) {
   const auto bytes = BigBytes().Word(3).Fill(12).Record(0, 0, 0).Record(0, 0, 0).Data();
@@ -141,7 +162,7 @@ TEST_F(BigIndex, RecordsCutShortByAShrunkFileFailWholly) {
 }
 
 TEST(BigResult, EveryCodeHasAText) {
-  for (int32_t code = kBigRead; code <= kBigReadFailed; ++code)
+  for (int32_t code = kBigRead; code <= kBigOutOfMemory; ++code)
     EXPECT_STRNE(BigResultText(code), "unknown result") << code;
 }
 

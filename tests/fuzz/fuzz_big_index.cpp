@@ -33,10 +33,7 @@ struct MemFile {
 void CheckEntries(const qm::archive::hackstr& big, int32_t result) {
   const bool ok = result == qm::archive::kBigRead;
   if (ok ? big.entries.Count() < 2 : big.entries.Count() != 0) std::abort();
-  for (int32_t i = 0; i < big.entries.Count(); ++i) {
-    const std::string& name = big.entries.Get(i).name;
-    if (name.empty() || name.find('/') != std::string::npos) std::abort();
-  }
+  if (big.entries.Count() > 0 && big.entries.Get(0).offset != 0) std::abort();
 }
 
 void CheckState(const qm::archive::hackstr& big, int32_t result) {
@@ -67,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qm::archive::hackstr shrunk;
   ResetBigArchive(shrunk);
   shrunk.archiveName = "S.BIG";
-  const int64_t claimed = static_cast<int64_t>(size) + (size > 0 ? data[size - 1] : 0);
+  // A file that also claims to be up to 4 GB longer (the second-last byte in 16 MB steps), so
+  // that huge member counts get past the length check and meet the limit on what is held.
+  const int64_t claimed = static_cast<int64_t>(size) + (size > 0 ? data[size - 1] : 0) +
+                          (size > 1 ? int64_t{data[size - 2]} << 24 : 0);
   CheckEntries(shrunk, qm::archive::ReadBigIndex(handle, claimed, shrunk));
   return 0;
 }
