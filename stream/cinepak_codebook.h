@@ -12,12 +12,13 @@
 
 namespace qm::stream {
 
-// P0 to P3 lie next to each other: the 32-bit writers load them as one 16-byte row.
-struct CodebookEntry {
+// P0 to P3 lie next to each other at the start of an aligned entry: the 32-bit writers load them
+// as one 16-byte row that never straddles two cache lines.
+struct alignas(16) CodebookEntry {
+  uint32_t P0 = 0, P1 = 0, P2 = 0, P3 = 0;  // 32-bit mode: 0x00RRGGBB
   uint8_t Y0 = 0, Y1 = 0, Y2 = 0, Y3 = 0;   // luma: top-left, top-right, bottom-left, bottom-right
   int8_t U = 0;                             // twice U is added to blue
   int8_t V = 0;                             // twice V is added to red
-  uint32_t P0 = 0, P1 = 0, P2 = 0, P3 = 0;  // 32-bit mode: 0x00RRGGBB
   uint8_t R0 = 0, R1 = 0, R2 = 0, R3 = 0;   // 24-bit mode
   uint8_t G0 = 0, G1 = 0, G2 = 0, G3 = 0;
   uint8_t B0 = 0, B1 = 0, B2 = 0, B3 = 0;
@@ -87,7 +88,7 @@ inline void LoadCodebookEntry24(CodebookEntry& e, const uint8_t* src, bool grey)
 #if defined(__SSE2__)
 // With SSE2 each block row is one 16-byte store built from the entries' four pixel words.
 inline __m128i EntryPixels(const CodebookEntry& e) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e.P0));
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(&e.P0));
 }
 inline void StoreRow(uint8_t* dst, __m128i v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);

@@ -51,6 +51,12 @@ struct Canvas {
   // Advances over up to `count` blocks at once, as many single steps would, but never past the
   // first block at or below the row limit (later strips go on from there).
   void Skip(int64_t count) {
+    // Most runs end in the row they start in: no division then.
+    if (count < (right - x + 3) / 4) {
+      x += 4 * count;
+      at += static_cast<size_t>(count) * 4 * bpp;
+      return;
+    }
     const int64_t perRow = std::max<int64_t>(1, (right - left + 3) / 4);
     const int64_t rowsLeft = (rowLimit - y + 3) / 4;
     const int64_t column = (x - left) / 4;

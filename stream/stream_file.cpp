@@ -63,13 +63,25 @@ bool StreamFile::Fill(uint64_t pos) {
   return windowLength_ > 0;
 }
 
+bool StreamFile::Slide(uint64_t pos) {
+  // Reading on where the window ends needs no seek: the bytes from `pos` on that the window
+  // holds move to its front and the rest is read behind them.
+  const size_t keep = windowLength_ - static_cast<size_t>(pos - windowPos_);
+  std::memmove(window_.get(), window_.get() + (windowLength_ - keep), keep);
+  const size_t got =
+      ReadDirect(windowPos_ + windowLength_, {window_.get() + keep, kWindowSize - keep});
+  windowPos_ = pos;
+  windowLength_ = keep + got;
+  return windowLength_ > 0;
+}
+
 std::span<const uint8_t> StreamFile::Peek(uint64_t pos, size_t n) {
   if (!window_ || pos >= size_) return {};
   n = std::min(n, kWindowSize);
   const bool inside = pos >= windowPos_ && pos - windowPos_ <= windowLength_;
   const uint64_t want = std::min<uint64_t>(n, size_ - pos);
   if (!inside || windowLength_ - (pos - windowPos_) < want) {
-    if (!Fill(pos)) return {};
+    if (!(inside ? Slide(pos) : Fill(pos))) return {};
   }
   const size_t at = static_cast<size_t>(pos - windowPos_);
   return {window_.get() + at, std::min(n, windowLength_ - at)};

@@ -37,6 +37,7 @@ class StreamFile {
 
  private:
   bool Fill(uint64_t pos);
+  bool Slide(uint64_t pos);
   size_t ReadDirect(uint64_t pos, std::span<uint8_t> out);
 
   platform::FileHandle file_;

@@ -1,10 +1,15 @@
 // Cinepak decoding speed against FFmpeg's libavcodec decoder on the same FFmpeg-encoded
-// 320 x 240 frames (one thread each), and the allocations made while stepping a stream.
-// Prints frames per second for both, their ratio (the target is at least 1.5), and
-// allocations per frame after the first (the target is 0).
+// 320 x 240 frames (one thread each), the allocations and system calls made while stepping a
+// stream, and the whole `quillmoor-cli frames` command against libavcodec's decode-only speed.
+// Prints frames per second for both decoders and their ratio (target at least 2.0 on every
+// clip), allocations per frame after the first (target 0), system calls per 64 KB of stream
+// (target about 1), and the command's time per frame as a ratio to libavcodec's (target 2.0).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -53,13 +58,17 @@ struct Clip {
   std::vector<qm::streamgen::ByteVector> frames;
 };
 
-// Two clips: FFmpeg's test pattern (mostly still: inter frames code few blocks) and a fractal
-// zoom (every block changes, so most blocks are coded in every frame).
+// Three clips: FFmpeg's test pattern (mostly still: inter frames code few blocks), a fractal
+// zoom (every block changes, so most blocks are coded in every frame) and a photograph panned
+// and zoomed (natural content, made by make-photo-clip.sh).
+constexpr int kClips = 3;
+constexpr int kPhoto = 2;
 constexpr const char* kSources[] = {"testsrc2=size=320x240:rate=10",
-                                    "mandelbrot=size=320x240:rate=10:end_scale=0.6:end_pts=6"};
+                                    "mandelbrot=size=320x240:rate=10:end_scale=0.6:end_pts=6",
+                                    "a photograph (rose:) panned and zoomed"};
 
 Clip& TheClip(int which = 0) {
-  static Clip clips[2];
+  static Clip clips[kClips];
   Clip& clip = clips[which];
   if (clip.frames.empty()) {
     Clip& c = clip;
@@ -68,9 +77,11 @@ Clip& TheClip(int which = 0) {
     c.dir = pattern;
     const std::string avi = (c.dir / "clip.avi").string();
     const std::string cmd =
-        std::string("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i ") +
-        kSources[which] + " -frames:v " + std::to_string(kFrames) +
-        " -g 12 -c:v cinepak -max_strips 1 " + avi;
+        which == kPhoto
+            ? std::string(QM_PHOTO_CLIP_SCRIPT) + " " + avi + " " + std::to_string(kFrames)
+            : std::string("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i ") +
+                  kSources[which] + " -frames:v " + std::to_string(kFrames) +
+                  " -g 12 -c:v cinepak -max_strips 1 " + avi;
     if (std::system(cmd.c_str()) != 0) {
       std::fprintf(stderr, "ffmpeg failed: %s\n", cmd.c_str());
       std::exit(1);
@@ -138,7 +149,7 @@ void BM_OurCinepak(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_OurCinepak)->Arg(0)->Arg(1);
+BENCHMARK(BM_OurCinepak)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_LibavcodecCinepak(benchmark::State& state) {
   LibavDecoder d(static_cast<int>(state.range(0)));
@@ -149,7 +160,7 @@ void BM_LibavcodecCinepak(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LibavcodecCinepak)->Arg(0)->Arg(1);
+BENCHMARK(BM_LibavcodecCinepak)->Arg(0)->Arg(1)->Arg(2);
 
 // This thread's CPU time: the machine may be shared, and other work must not count.
 double ThreadSeconds() {
@@ -186,7 +197,103 @@ void PrintSpeed(int which) {
               kSources[which]);
   std::printf("  ours:       %10.0f frames/s\n", oursFps);
   std::printf("  libavcodec: %10.0f frames/s\n", libavFps);
-  std::printf("  ratio:      %10.2f (target >= 1.5)\n", oursFps / libavFps);
+  std::printf("  ratio:      %10.2f (target >= 2.0)\n", oursFps / libavFps);
+}
+
+// The clip wrapped into a stream file with sound chunks between the frames, as films have.
+std::string WriteClipStream(int which) {
+  const auto& frames = TheClip(which).frames;
+  qm::streamgen::StreamBuilder b;
+  b.FilmHeader(kWidth, kHeight, kFrames);
+  for (const auto& f : frames) {
+    b.Chunk("SNDS", qm::streamgen::ByteVector(2048, 0x80)).FilmFrame(10, f);
+  }
+  const std::string path = (TheClip(which).dir / "clip.str").string();
+  if (!b.WriteFile(path)) std::abort();
+  return path;
+}
+
+// Runs a command to its end; its wall-clock and its own CPU seconds (user + system).
+bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "w", stdout)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return false;
+  }
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  wall = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+  cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+        double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+  return true;
+}
+
+// What the user runs: `frames -n 3001 --format none` on the photograph's stream file, best of
+// five runs, per frame, against libavcodec decoding the same frames from memory.
+void PrintFramesCommand() {
+  constexpr int kSteps = 3001;
+  const std::string path = WriteClipStream(kPhoto);
+  // Best of five runs of the command with `steps` steps: wall-clock and CPU seconds.
+  auto best = [&](int steps, double& bestWall, double& bestCpu) {
+    bestWall = bestCpu = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      double wall = 0, cpu = 0;
+      if (!RunTimed({QM_CLI_PATH, "frames", "-n", std::to_string(steps), "--format", "none", path},
+                    wall, cpu)) {
+        std::fprintf(stderr, "quillmoor-cli frames failed\n");
+        std::exit(1);
+      }
+      bestWall = std::min(bestWall, wall);
+      bestCpu = std::min(bestCpu, cpu);
+    }
+  };
+  double bestWall = 0, bestCpu = 0, startWall = 0, startCpu = 0;
+  best(kSteps, bestWall, bestCpu);
+  best(0, startWall, startCpu);  // start-up: loading the program and its libraries, opening
+  const auto& frames = TheClip(kPhoto).frames;
+  LibavDecoder libav(kPhoto);
+  const double libavFps = FramesPerSecond([&] {
+    for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
+  });
+  const double libavUs = 1e6 / libavFps;
+  const double wallUs = bestWall * 1e6 / (kSteps + 1), cpuUs = bestCpu * 1e6 / (kSteps + 1);
+  std::printf("\nquillmoor-cli frames -n %d --format none, the photograph's stream (best of 5):\n",
+              kSteps);
+  std::printf("  command:    %10.1f us per frame wall clock, %.1f us CPU (user + system)\n", wallUs,
+              cpuUs);
+  std::printf("  libavcodec: %10.1f us per frame, decoding only, from memory\n", libavUs);
+  std::printf("  ratio:      %10.2f over wall clock, %.2f over CPU (target >= 2.0)\n",
+              libavUs / wallUs, libavUs / cpuUs);
+  const double stepUs = std::max(bestCpu - startCpu, 1e-9) * 1e6 / kSteps;
+  std::printf(
+      "  start-up:   %10.1f ms CPU (frames -n 0); per step after it %.1f us CPU, ratio %.2f\n",
+      startCpu * 1e3, stepUs, libavUs / stepUs);
+}
+
+// System calls the stream file makes while stepping, per 64 KB of stream stepped over.
+void PrintSystemCalls() {
+  const std::string path = WriteClipStream(kPhoto);
+  qm::stream::StreamState s;
+  qm::still::PictureBuffer pic;
+  if (qm::stream::OpenStream(s, pic, path) != 0) std::abort();
+  const uint64_t before = s.StreamHandle.Calls();
+  constexpr int kLoops = 10;
+  for (int i = 0; i < kLoops * (kFrames + 1); ++i) qm::stream::NextStreamFrame(s, pic);
+  const double calls = double(s.StreamHandle.Calls() - before);
+  const double kb64 = double(kLoops) * double(std::filesystem::file_size(path)) / 65536.0;
+  qm::stream::CloseStream(s);
+  std::printf("  stepping:   %10.2f system calls per 64 KB of stream (%d times round the film)\n",
+              calls / kb64, kLoops);
 }
 
 void PrintAllocations() {
@@ -216,11 +323,12 @@ void PrintAllocations() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  PrintSpeed(0);
-  PrintSpeed(1);
+  for (int which = 0; which < kClips; ++which) PrintSpeed(which);
   PrintAllocations();
+  PrintSystemCalls();
+  PrintFramesCommand();
   std::error_code ec;
-  std::filesystem::remove_all(TheClip().dir, ec);
+  for (int which = 0; which < kClips; ++which) std::filesystem::remove_all(TheClip(which).dir, ec);
   benchmark::Shutdown();
   return 0;
 }
