@@ -36,14 +36,13 @@ void TForm1::FileListBox1Change() {
 void TForm1::NoteShown(const QString& name, const std::string& native,
                        const viewer::DisplayTrace& trace) {
   shownName_ = name;
-  const auto& p = unit_.Viewer.picture;
   shownFacts_.clear();
   if (trace.shown != viewer::ShownKind::None) {
     // The reader table's words for the file, from a viewer of its own so that the shown picture
     // and the open stream stay as they are.
     viewer::ViewerState describing;
     describing.extended = unit_.Viewer.extended;
-    shownFacts_ = QString::fromStdString(viewer::DescribeFile(describing, native).description);
+    shownFacts_ = QString::fromStdString(viewer::CheckFile(describing, native).description);
     if (shownFacts_.isEmpty()) {
       shownFacts_ = QStringLiteral("%1, %2 x %3")
                         .arg(QString::fromLatin1(viewer::ShownKindName(trace.shown)))

@@ -72,7 +72,7 @@ RowResult ReadCelFrames(RowContext& c) {
     r = LoadFirstCel(c.v, c.input.Bytes());
   }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
-  if (c.mode == ReadMode::Describe) {
+  if (c.mode == ReadMode::Check) {
     c.trace.description =
         std::to_string(facts.frames) + " cels, " + Timing(facts) +
         "; the first: " + Size(c.v.picture.PictureWidth, c.v.picture.PictureHeight) + ", " +
@@ -97,7 +97,7 @@ RowResult ReadCelExtended(RowContext& c) {
   }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
   const bool lrform = still::CelIsLrform(c.v.cel);
-  if (c.mode == ReadMode::Describe) {
+  if (c.mode == ReadMode::Check) {
     const int32_t h = lrform ? still::LrformHeight(c.v.cel, c.v.picture.PictureHeight)
                              : c.v.picture.PictureHeight;
     c.trace.description = "cel, " + Size(c.v.picture.PictureWidth, h) + ", " + DepthText(c.v) +

@@ -25,7 +25,7 @@ RowResult ReadImag(RowContext& c) {
   // A file not of this row's kind leaves no answer: the row is silent, as if absent.
   if (r == still::kImagXNotImag || r == still::kImagXPlain) return RowResult::Refused;
   if (c.Answer(0, r) != still::kImagXRead) return RowResult::Refused;
-  if (c.mode == ReadMode::Describe) c.trace.description = still::DescribeImagFacts(facts);
+  if (c.mode == ReadMode::Check) c.trace.description = still::DescribeImagFacts(facts);
   return RowResult::Accepted;
 }
 

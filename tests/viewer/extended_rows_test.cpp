@@ -93,7 +93,9 @@ TEST(ExtendedRows, TakeOverWhatTheyReadBetterAndHintWhenOff) {
     const Shown a = Show(off, path);
     EXPECT_EQ(a.result == kDisplayShown, c.shownWhenOff) << c.name;
     EXPECT_EQ(a.trace.extendedHint == nullptr, c.hint == nullptr) << c.name;
-    if (c.hint && a.trace.extendedHint) EXPECT_STREQ(a.trace.extendedHint, c.hint) << c.name;
+    if (c.hint && a.trace.extendedHint) {
+      EXPECT_STREQ(a.trace.extendedHint, c.hint) << c.name;
+    }
     EXPECT_FALSE(CelFramesOpen(off)) << c.name;
 
     ViewerState on;
