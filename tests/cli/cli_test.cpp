@@ -172,23 +172,23 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   EXPECT_EQ(Cli({"convert-dir", "-j0", dir.Path()}).status, 2);
 }
 
-// A few hundred bytes declaring an 8192 x 8192 film: probe and info read its headers and never
-// ask for the 256 MB picture (nor the bitmaps showing it would fill).
+// A few hundred bytes declaring a 4096 x 4096 film, the largest picture a reader takes: probe and
+// info read its headers and never ask for the 64 MB picture (nor the bitmaps showing it would fill).
 TEST_F(CliTest, ProbeAndInfoDoNotAllocateThePictureAFileDeclares) {
   streamgen::StreamBuilder b;
-  b.FilmHeader(8192, 8192, 1);
-  b.FilmFrame(3, streamgen::CinepakFrameBuilder(8192, 8192, 0).Bytes());
+  b.FilmHeader(4096, 4096, 1);
+  b.FilmFrame(3, streamgen::CinepakFrameBuilder(4096, 4096, 0).Bytes());
   const std::string s = dir.Write("huge.str", b.Bytes());
   ASSERT_LT(b.Bytes().size(), 300u);
   const CliRun probe = Cli({"probe", s});
   EXPECT_EQ(probe.status, 0) << probe.err;
-  EXPECT_NE(probe.out.find(R"("stream": 0, "shown": "stream", "width": 8192, "height": 8192)"),
+  EXPECT_NE(probe.out.find(R"("stream": 0, "shown": "stream", "width": 4096, "height": 4096)"),
             std::string::npos)
       << probe.out;
   const CliRun info = Cli({"info", s});
   EXPECT_EQ(info.status, 0) << info.err;
-  EXPECT_NE(info.out.find("stream, Cinepak 8192 x 8192"), std::string::npos) << info.out;
-  for (const CliRun* r : {&probe, &info}) EXPECT_LT(r->maxRssKb, 100 * 1024);
+  EXPECT_NE(info.out.find("stream, Cinepak 4096 x 4096"), std::string::npos) << info.out;
+  for (const CliRun* r : {&probe, &info}) EXPECT_LT(r->maxRssKb, 60 * 1024);
 
   // Without decoding, a first frame chunk cut short is still seen: the window would not show it.
   Bytes cut = viewer::testing::GreyStream(8, 4, {9});
