@@ -5,12 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# Only the two programs: the tests and benchmarks are tools/test.sh's business.
+cmake --build --preset release -j "$(nproc)" --target quillmoor quillmoor-cli
 if [ -x build/release/app/quillmoor ]; then
   cd samples && exec ../build/release/app/quillmoor
 fi
 out=build/release/sample-pictures
-mkdir -p "$out"
-build/release/cli/quillmoor-cli convert-dir samples
-mv samples/*.bmp "$out"/ 2>/dev/null || true
+build/release/cli/quillmoor-cli convert-dir -o "$out" samples
 echo "Pictures of the samples are in $out"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the optimised build, the sanitizer
-# build, and each fuzzer for a bounded time on a seed corpus of the samples.
+# Installs what is missing, then builds and runs every test: the optimised build, its Debian
+# package installed, the sanitizer build, and each fuzzer for a bounded time on a seed corpus of
+# the samples.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -9,6 +10,13 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+# The Debian package, installed as a user would install it: both programs and the desktop entry.
+(cd build/release && rm -f quillmoor_*.deb && cpack -G DEB >/dev/null)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq ./build/release/quillmoor_*.deb >/dev/null
+quillmoor-cli --version
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
