@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStyle>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>

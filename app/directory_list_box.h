@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QListWidget>
-
 #include <functional>
 
 namespace qm::app {

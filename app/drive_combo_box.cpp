@@ -10,9 +10,8 @@ namespace qm::app {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   Fill(VolumeOf(QDir::currentPath(), MountedVolumes()));
-  connect(this, &QComboBox::activated, this, [this](int index) {
-    RunGuarded(ReportFailure, [&] { Picked(index); });
-  });
+  connect(this, &QComboBox::activated, this,
+          [this](int index) { RunGuarded(ReportFailure, [&] { Picked(index); }); });
 }
 
 QString DriveComboBox::Drive() const { return shown_; }

@@ -3,7 +3,6 @@
 // working directory at start; a pick by the user raises OnChange.
 
 #include <QComboBox>
-
 #include <functional>
 
 namespace qm::app {

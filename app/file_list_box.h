@@ -4,7 +4,6 @@
 // entries, then with nothing selected.
 
 #include <QListWidget>
-
 #include <functional>
 #include <string>
 

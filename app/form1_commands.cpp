@@ -47,7 +47,9 @@ void TForm1::ConvertCurrentDir1Click() {
   options.progress = [&run](size_t done, size_t total) {
     run.Step(static_cast<int>(done), static_cast<int>(total));
   };
-  options.log = [this](const std::string& line) { Memo1->AddLine(QFile::decodeName(line.c_str())); };
+  options.log = [this](const std::string& line) {
+    Memo1->AddLine(QFile::decodeName(line.c_str()));
+  };
   // The list's own entries, in its order; a file no reader accepts is passed over in silence.
   // A write that fails is reported in its line and ends the run there; what was written stays.
   const viewer::ConvertSummary summary =
@@ -92,8 +94,7 @@ void TForm1::Button4Click() {
       summary = ExtractSummaryText(result);
     }
     switch (result.status) {
-      case archive::ExtractStatus::Done:
-        break;
+      case archive::ExtractStatus::Done: break;
       case archive::ExtractStatus::NotReady:
         Memo1->AddLine(QStringLiteral("Nothing to extract: the file is not a BIG archive."));
         break;

@@ -4,10 +4,9 @@
 // which shows it in the standard error box. Whatever the handler did before stays done.
 
 #include <QString>
-
 #include <exception>
-#include <new>
 #include <functional>
+#include <new>
 
 namespace qm::app {
 

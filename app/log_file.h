@@ -2,7 +2,6 @@
 // The log as a file: each line in Windows-1251, ended by CR LF.
 
 #include <QStringList>
-
 #include <string>
 
 #include "viewer/output_file.h"

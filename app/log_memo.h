@@ -6,7 +6,6 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
-
 #include <functional>
 
 namespace qm::app {

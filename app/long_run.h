@@ -4,7 +4,6 @@
 // other handler can start in the middle; the dialog appears only when the work takes a while.
 
 #include <QString>
-
 #include <memory>
 
 class QProgressDialog;

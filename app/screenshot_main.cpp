@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     }
   }
   if (argc < 3 || (zoom != -1 && (zoom < qm::app::kFitZoom || zoom > qm::app::kMaxZoom))) {
-    std::fprintf(stderr, "usage: quillmoor-screenshot [--play] [--picture 0-8] DIR [FILE] OUT.png\n");
+    std::fprintf(stderr,
+                 "usage: quillmoor-screenshot [--play] [--picture 0-8] DIR [FILE] OUT.png\n");
     return 2;
   }
   if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     form.Picture1->SetZoom(zoom);
     if (zoom != qm::app::kFitZoom) {
       // Room for the zoomed picture and the status line, as a person would size it.
-      form.Picture1->resize(form.Picture1->sizeHint().expandedTo(
-          form.Picture1->View()->sizeHint() + QSize(40, 80)));
+      form.Picture1->resize(
+          form.Picture1->sizeHint().expandedTo(form.Picture1->View()->sizeHint() + QSize(40, 80)));
     }
     shot = form.Picture1;
   }

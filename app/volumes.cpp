@@ -1,7 +1,6 @@
 #include "app/volumes.h"
 
 #include <QStorageInfo>
-
 #include <algorithm>
 
 namespace qm::app {

@@ -61,28 +61,18 @@ int32_t ReadRecords(platform::FileHandle& file, int64_t fileLength, uint32_t cou
 
 const char* BigResultText(int32_t code) {
   switch (code) {
-    case kBigRead:
-      return "BIG archive";
-    case kBigCannotOpen:
-      return "cannot be opened";
-    case kBigCountZero:
-      return "not a BIG archive: member count is 0";
-    case kBigIndexTooLong:
-      return "not a BIG archive: index is longer than the file";
-    case kBigHeaderNotZero:
-      return "not a BIG archive: bytes 4 to 15 are not zero";
-    case kBigShortRecord:
-      return "not a BIG archive: a member record is cut short";
-    case kBigMemberPastEnd:
-      return "not a BIG archive: a member reaches past the end of the file";
-    case kBigReadFailed:
-      return "cannot be read";
+    case kBigRead: return "BIG archive";
+    case kBigCannotOpen: return "cannot be opened";
+    case kBigCountZero: return "not a BIG archive: member count is 0";
+    case kBigIndexTooLong: return "not a BIG archive: index is longer than the file";
+    case kBigHeaderNotZero: return "not a BIG archive: bytes 4 to 15 are not zero";
+    case kBigShortRecord: return "not a BIG archive: a member record is cut short";
+    case kBigMemberPastEnd: return "not a BIG archive: a member reaches past the end of the file";
+    case kBigReadFailed: return "cannot be read";
     case kBigTooManyMembers:
       return "not read: its index lists more members than can be held (at most 16,777,216)";
-    case kBigOutOfMemory:
-      return "not read: there is not enough memory to hold its index";
-    default:
-      return "unknown result";
+    case kBigOutOfMemory: return "not read: there is not enough memory to hold its index";
+    default: return "unknown result";
   }
 }
 

@@ -82,15 +82,11 @@ bool ParseSoundHeader(Bytes chunk, SoundHeader& out, std::string& error) {
 
 const char* CodecName(SoundCodec codec) {
   switch (codec) {
-    case SoundCodec::Sdx2:
-      return "SDX2";
-    case SoundCodec::Cbd2:
-      return "CBD2";
-    case SoundCodec::Adp4:
-      return "ADP4";
+    case SoundCodec::Sdx2: return "SDX2";
+    case SoundCodec::Cbd2: return "CBD2";
+    case SoundCodec::Adp4: return "ADP4";
     case SoundCodec::Pcm8:
-    case SoundCodec::Pcm16:
-      return "PCM";
+    case SoundCodec::Pcm16: return "PCM";
   }
   return "PCM";
 }

@@ -22,10 +22,9 @@ inline int32_t ReadBE32(Bytes buf, size_t offset) {
     return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
                                 (uint32_t{p[2]} << 8) | uint32_t{p[3]});
   }
-  return static_cast<int32_t>((uint32_t{ByteAt(buf, offset)} << 24) |
-                              (uint32_t{ByteAt(buf, offset + 1)} << 16) |
-                              (uint32_t{ByteAt(buf, offset + 2)} << 8) |
-                              uint32_t{ByteAt(buf, offset + 3)});
+  return static_cast<int32_t>(
+      (uint32_t{ByteAt(buf, offset)} << 24) | (uint32_t{ByteAt(buf, offset + 1)} << 16) |
+      (uint32_t{ByteAt(buf, offset + 2)} << 8) | uint32_t{ByteAt(buf, offset + 3)});
 }
 
 // Always zero-extended: 0x80 0x01 is 32769.

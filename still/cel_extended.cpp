@@ -57,14 +57,10 @@ CelState Unpaired(const CelState& cel, size_t width, size_t height, int32_t bpp)
 uint32_t PlutaHighBits(const CelState& cel, int32_t bpp) {
   const uint32_t pluta = cel.CelCcb[kFlags] & kFlagPlutaMask;
   switch (bpp) {
-    case 1:
-      return pluta;
-    case 2:
-      return pluta & 0xE;
-    case 4:
-      return pluta & 0x8;
-    default:
-      return 0;
+    case 1: return pluta;
+    case 2: return pluta & 0xE;
+    case 4: return pluta & 0x8;
+    default: return 0;
   }
 }
 

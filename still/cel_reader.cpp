@@ -115,12 +115,9 @@ int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint
 int32_t LoadCelFile(PictureBuffer& picture, CelState& cel, const std::string& path) {
   std::vector<uint8_t> bytes;
   switch (ReadStillFile(path, bytes)) {
-    case WholeFileResult::CannotOpen:
-      return kCelCannotOpen;
-    case WholeFileResult::TooLong:
-      return kCelFileTooLong;
-    case WholeFileResult::Read:
-      break;
+    case WholeFileResult::CannotOpen: return kCelCannotOpen;
+    case WholeFileResult::TooLong: return kCelFileTooLong;
+    case WholeFileResult::Read: break;
   }
   return LoadCelBytes(picture, cel, bytes);
 }

@@ -76,16 +76,14 @@ void Unpaint(uint32_t* out, size_t count) { std::fill_n(out, count, kCelUnpainte
 
 // The packets of one row of 1 to 8 bits: end of row, literal, transparent and repeat runs.
 template <typename Reader>
-bool DecodePackets(Reader in, unsigned bpp, const uint32_t* colour, uint32_t* out,
-                          size_t width) {
+bool DecodePackets(Reader in, unsigned bpp, const uint32_t* colour, uint32_t* out, size_t width) {
   size_t x = 0;
   while (x < width) {
     const uint32_t header = in.Read(8);
     if (!in.Ok()) return false;
     const size_t count = (header & 63) + 1;
     switch (header >> 6) {
-      case 0:
-        return true;
+      case 0: return true;
       case 1: {
         const size_t n = std::min(count, width - x);
         for (size_t i = 0; i < n; ++i) {
@@ -95,9 +93,7 @@ bool DecodePackets(Reader in, unsigned bpp, const uint32_t* colour, uint32_t* ou
         }
         break;
       }
-      case 2:
-        x += count;
-        break;
+      case 2: x += count; break;
       default: {
         const uint32_t v = in.Read(bpp);
         if (!in.Ok()) return false;
@@ -175,7 +171,9 @@ bool DecodeUnpackedBits(CelData data, size_t rowStart, unsigned bpp, const uint3
 template <bool Checked>
 bool DecodePackets16(CelData data, size_t pos, const CelColorTable& colors, uint32_t* out,
                      size_t width) {
-  auto have = [&](size_t bytes) { return !Checked || (pos <= data.size && data.size - pos >= bytes); };
+  auto have = [&](size_t bytes) {
+    return !Checked || (pos <= data.size && data.size - pos >= bytes);
+  };
   const uint8_t* p = data.bytes;
   size_t x = 0;
   while (x < width) {
@@ -183,8 +181,7 @@ bool DecodePackets16(CelData data, size_t pos, const CelColorTable& colors, uint
     const uint32_t header = p[pos];
     const size_t count = (header & 63) + 1;
     switch (header >> 6) {
-      case 0:
-        return true;
+      case 0: return true;
       case 1: {
         size_t n = std::min(count, width - x);
         const bool whole = have(1 + 2 * n);
@@ -227,12 +224,9 @@ bool Holds(CelData data, size_t start, size_t bytes) {
 bool DecodeUnpackedRow(CelData data, size_t rowStart, unsigned bpp, const CelColorTable& colors,
                        uint32_t* out, size_t width) {
   switch (bpp) {
-    case 16:
-      return DecodeUnpacked16(data, rowStart, colors, out, width);
-    case 8:
-      return DecodeUnpacked8(data, rowStart, colors.byValue.data(), out, width);
-    default:
-      return DecodeUnpackedBits(data, rowStart, bpp, colors.byValue.data(), out, width);
+    case 16: return DecodeUnpacked16(data, rowStart, colors, out, width);
+    case 8: return DecodeUnpacked8(data, rowStart, colors.byValue.data(), out, width);
+    default: return DecodeUnpackedBits(data, rowStart, bpp, colors.byValue.data(), out, width);
   }
 }
 

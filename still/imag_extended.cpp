@@ -137,52 +137,35 @@ int32_t CheckImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> 
 int32_t LoadImagExtendedFile(PictureBuffer& picture, const std::string& path) {
   std::vector<uint8_t> bytes;
   switch (ReadStillFile(path, bytes)) {
-    case WholeFileResult::CannotOpen:
-      return kImagXCannotOpen;
-    case WholeFileResult::TooLong:
-      return kImagXFileTooLong;
-    case WholeFileResult::Read:
-      break;
+    case WholeFileResult::CannotOpen: return kImagXCannotOpen;
+    case WholeFileResult::TooLong: return kImagXFileTooLong;
+    case WholeFileResult::Read: break;
   }
   return LoadImagExtendedBytes(picture, bytes);
 }
 
 const char* ImagExtraPhrase(ImagExtra extra) {
   switch (extra) {
-    case ImagExtra::Vdl:
-      return "its VDL colour tables";
-    case ImagExtra::Pixels32:
-      return "its 32-bit pixels";
-    case ImagExtra::Layout:
-      return "its pixel layout";
-    case ImagExtra::None:
-      break;
+    case ImagExtra::Vdl: return "its VDL colour tables";
+    case ImagExtra::Pixels32: return "its 32-bit pixels";
+    case ImagExtra::Layout: return "its pixel layout";
+    case ImagExtra::None: break;
   }
   return nullptr;
 }
 
 const char* ImagExtendedResultText(int32_t code) {
   switch (code) {
-    case kImagXRead:
-      return "read";
-    case kImagXCannotOpen:
-      return "cannot open the file";
-    case kImagXFileTooLong:
-      return "file longer than 100,000,000 bytes";
-    case kImagXNotImag:
-      return "no IMAG chunk";
-    case kImagXPlain:
-      return "nothing this reader adds";
-    case kImagXNoPdat:
-      return "no PDAT chunk";
-    case kImagXUnsupported:
-      return "a pixel layout no tool wrote (coded, planar or compressed)";
-    case kImagXBadSize:
-      return "picture size out of range";
-    case kImagXBadVdl:
-      return "no VDL record of a known size";
-    default:
-      return "unknown result";
+    case kImagXRead: return "read";
+    case kImagXCannotOpen: return "cannot open the file";
+    case kImagXFileTooLong: return "file longer than 100,000,000 bytes";
+    case kImagXNotImag: return "no IMAG chunk";
+    case kImagXPlain: return "nothing this reader adds";
+    case kImagXNoPdat: return "no PDAT chunk";
+    case kImagXUnsupported: return "a pixel layout no tool wrote (coded, planar or compressed)";
+    case kImagXBadSize: return "picture size out of range";
+    case kImagXBadVdl: return "no VDL record of a known size";
+    default: return "unknown result";
   }
 }
 

@@ -34,8 +34,7 @@ uint32_t Colour(uint16_t p, const ClutState* clut) {
 
 uint32_t Pixel(Bytes pdat, const ImagLayout& l, size_t x, size_t y, const ClutState* clut) {
   switch (l.kind) {
-    case ImagPixelKind::Linear16:
-      return Colour(ReadBE16(pdat, y * l.rowBytes + 2 * x), clut);
+    case ImagPixelKind::Linear16: return Colour(ReadBE16(pdat, y * l.rowBytes + 2 * x), clut);
     case ImagPixelKind::Paired16:
       return Colour(ReadBE16(pdat, (y / 2) * 2 * l.rowBytes + 4 * x + 2 * (y % 2)), clut);
     case ImagPixelKind::PairedSwapped16:

@@ -128,12 +128,9 @@ int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileByte
 int32_t LoadImageFile(PictureBuffer& picture, const std::string& path) {
   std::vector<uint8_t> bytes;
   switch (ReadStillFile(path, bytes)) {
-    case WholeFileResult::CannotOpen:
-      return kImageCannotOpen;
-    case WholeFileResult::TooLong:
-      return kImageFileTooLong;
-    case WholeFileResult::Read:
-      break;
+    case WholeFileResult::CannotOpen: return kImageCannotOpen;
+    case WholeFileResult::TooLong: return kImageFileTooLong;
+    case WholeFileResult::Read: break;
   }
   return LoadImageBytes(picture, bytes);
 }

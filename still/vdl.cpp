@@ -32,15 +32,9 @@ void ApplyColourWord(ClutState& s, uint32_t w) {
       s.green[reg] = g;
       s.blue[reg] = b;
       break;
-    case 1:
-      s.blue[reg] = b;
-      break;
-    case 2:
-      s.green[reg] = g;
-      break;
-    default:
-      s.red[reg] = r;
-      break;
+    case 1: s.blue[reg] = b; break;
+    case 2: s.green[reg] = g; break;
+    default: s.red[reg] = r; break;
   }
 }
 

@@ -279,30 +279,18 @@ template <int Bpp>
 template <int Bpp>
 bool RunChunk(uint16_t id, ChunkReader& r, int32_t p, Canvas& cv, Codebook& v4, Codebook& v1) {
   switch (id) {
-    case 0x2000:
-      return FullUpdate<Bpp>(r, p, v4, false);
-    case 0x2200:
-      return FullUpdate<Bpp>(r, p, v1, false);
-    case 0x2400:
-      return FullUpdate<Bpp>(r, p, v4, true);
-    case 0x2600:
-      return FullUpdate<Bpp>(r, p, v1, true);
-    case 0x2100:
-      return PartialUpdate<Bpp>(r, p, v4, false);
-    case 0x2300:
-      return PartialUpdate<Bpp>(r, p, v1, false);
-    case 0x2500:
-      return PartialUpdate<Bpp>(r, p, v4, true);
-    case 0x2700:
-      return PartialUpdate<Bpp>(r, p, v1, true);
-    case 0x3000:
-      return IntraBlocks<Bpp>(r, p, cv, v4, v1);
-    case 0x3100:
-      return InterBlocks<Bpp>(r, p, cv, v4, v1);
-    case 0x3200:
-      return V1OnlyBlocks<Bpp>(r, p, cv, v1);
-    default:
-      return true;  // stepped over
+    case 0x2000: return FullUpdate<Bpp>(r, p, v4, false);
+    case 0x2200: return FullUpdate<Bpp>(r, p, v1, false);
+    case 0x2400: return FullUpdate<Bpp>(r, p, v4, true);
+    case 0x2600: return FullUpdate<Bpp>(r, p, v1, true);
+    case 0x2100: return PartialUpdate<Bpp>(r, p, v4, false);
+    case 0x2300: return PartialUpdate<Bpp>(r, p, v1, false);
+    case 0x2500: return PartialUpdate<Bpp>(r, p, v4, true);
+    case 0x2700: return PartialUpdate<Bpp>(r, p, v1, true);
+    case 0x3000: return IntraBlocks<Bpp>(r, p, cv, v4, v1);
+    case 0x3100: return InterBlocks<Bpp>(r, p, cv, v4, v1);
+    case 0x3200: return V1OnlyBlocks<Bpp>(r, p, cv, v1);
+    default: return true;  // stepped over
   }
 }
 

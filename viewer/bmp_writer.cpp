@@ -38,9 +38,9 @@ std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap) {
   PutLE32(info + 0, kInfoHeaderSize);
   PutLE32(info + 4, static_cast<uint32_t>(bitmap.Width));
   PutLE32(info + 8, static_cast<uint32_t>(bitmap.Height));  // positive: rows stored bottom-up
-  PutLE16(info + 12, 1);                                     // planes
-  PutLE16(info + 14, 32);                                    // bits per pixel
-  PutLE32(info + 16, 0);                                     // uncompressed
+  PutLE16(info + 12, 1);                                    // planes
+  PutLE16(info + 14, 32);                                   // bits per pixel
+  PutLE32(info + 16, 0);                                    // uncompressed
   PutLE32(info + 20, static_cast<uint32_t>(pixelBytes));
   // Resolution and colour counts stay 0: no colour table follows.
   uint8_t* dst = h + headers;

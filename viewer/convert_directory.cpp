@@ -118,17 +118,15 @@ void RunWorker(Worker& w, const std::string& directory, const std::vector<std::s
   for (size_t i = w.begin; i < w.end;) {
     const size_t batchEnd = std::min(w.end, i + kBatch);
     for (; i < batchEnd; ++i) {
-      board.results[i] =
-          ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap);
+      board.results[i] = ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap);
       if (board.results[i].outcome != ConvertOutcome::NotShown) w.showedAny = true;
     }
     w.ready.store(i, std::memory_order_release);
     std::unique_lock lock(board.mutex);
     board.produced.notify_one();
     // A later run waits only once it is far ahead of the writing within its own run.
-    board.consumed.wait(lock, [&] {
-      return board.stop || i < std::max(board.written, w.begin) + kMaxAhead;
-    });
+    board.consumed.wait(
+        lock, [&] { return board.stop || i < std::max(board.written, w.begin) + kMaxAhead; });
     if (board.stop) return;
   }
 }
@@ -172,9 +170,8 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   board.results.resize(n);
   std::vector<std::jthread> threads;
   for (size_t k = 0; k < runs; ++k) {
-    threads.emplace_back([&, k] {
-      RunWorker(workers[k], directory, entries, paths, initial, options, board);
-    });
+    threads.emplace_back(
+        [&, k] { RunWorker(workers[k], directory, entries, paths, initial, options, board); });
   }
 
   ConvertSummary summary;

@@ -38,8 +38,8 @@ struct ConvertSummary {
   std::vector<ConvertOutcome> outcomes;  // one per entry tried
   std::vector<std::string> lines;        // the log lines, in list order
   size_t saved = 0;
-  size_t empty = 0;                      // shown, but nothing to save (width or height 0)
-  size_t failed = 0;                     // a write failed (reported in its line; 0 or 1)
+  size_t empty = 0;   // shown, but nothing to save (width or height 0)
+  size_t failed = 0;  // a write failed (reported in its line; 0 or 1)
 };
 
 // The log line of a saved entry: entry + " - Cel saved as BMP." (" - Cel saved as PNG." for PNG).

@@ -25,7 +25,8 @@ inline std::string SaveName(const std::string& file, PictureFormat format) {
 }
 
 // A standard uncompressed 32-bit BMP: 14-byte file header, 40-byte information header, no colour
-// table, rows bottom to top, each pixel blue, green, red and the fourth byte as the bitmap holds it.
+// table, rows bottom to top, each pixel blue, green, red and the fourth byte as the bitmap holds
+// it.
 std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap);
 
 // Each writer refuses an empty bitmap (no file is made) and reports any failure; the target is

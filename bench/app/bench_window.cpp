@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -47,8 +46,10 @@ void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
 
 bool MakeStream(const QString& dir) {
   const std::string avi = (dir + QStringLiteral("/film.avi")).toStdString();
-  const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25"
-                              " -frames:v 100 -c:v cinepak -min_strips 1 -max_strips 1 '" + avi + "'";
+  const std::string command =
+      "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25"
+      " -frames:v 100 -c:v cinepak -min_strips 1 -max_strips 1 '" +
+      avi + "'";
   if (std::system(command.c_str()) != 0) return false;
   const auto frames = qm::streamgen::ExtractAviVideoFramesFromFile(avi);
   if (frames.empty()) return false;
@@ -91,8 +92,8 @@ void BM_PlaybackTick(benchmark::State& state) {
   form.Button2Click();
   for (auto _ : state) form.Timer1Timer();  // every frame lasts one tick: a decode and a draw
   form.Button3Click();
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_StepButton(benchmark::State& state) {
@@ -126,10 +127,10 @@ class TickShareReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      const double ms = run.GetAdjustedRealTime() *
-                        (run.time_unit == benchmark::kMicrosecond ? 1e-3
-                         : run.time_unit == benchmark::kNanosecond ? 1e-6
-                                                                   : 1.0);
+      const double ms =
+          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond  ? 1e-3
+                                       : run.time_unit == benchmark::kNanosecond ? 1e-6
+                                                                                 : 1.0);
       if (run.benchmark_name().starts_with("BM_OpenWindow")) {
         std::printf("  %-20s %.1f ms = %.0f%% of the 100 ms target\n", run.benchmark_name().c_str(),
                     ms, ms);

@@ -180,9 +180,10 @@ void CompareWithKernel(int rounds) {
   const double mb = static_cast<double>(TheFixture().totalBytes) / 1e6;
   const double ours = mb / Median(oursWall);
   const double kernel = mb / Median(kernelWall);
-  std::printf("extract: %.0f MB/s, kernel copy_file_range: %.0f MB/s (medians of %d alternating "
-              "runs), ratio %.2fx (target >= 0.90x)%s\n",
-              ours, kernel, rounds, ours / kernel, ok ? "" : " - A RUN FAILED");
+  std::printf(
+      "extract: %.0f MB/s, kernel copy_file_range: %.0f MB/s (medians of %d alternating "
+      "runs), ratio %.2fx (target >= 0.90x)%s\n",
+      ours, kernel, rounds, ours / kernel, ok ? "" : " - A RUN FAILED");
   std::printf("cpu time per run: extract %.0f ms, kernel copy %.0f ms, ratio %.2fx\n",
               Median(oursCpu) * 1e3, Median(kernelCpu) * 1e3, Median(kernelCpu) / Median(oursCpu));
 }
@@ -207,12 +208,13 @@ void ReportMemory() {
   const uint64_t bytes0 = gAllocBytes.load();
   const auto r = qm::archive::ExtractBigArchive(f.big, f.archive);
   const long after = ResidentPeakKiB();
-  std::printf("memory: peak RSS %ld KiB before, %ld KiB after one extraction of %.1f MB "
-              "(%+ld KiB); %llu allocations, %llu bytes allocated (%d entries) - %s\n",
-              before, after, static_cast<double>(f.totalBytes) / 1e6, after - before,
-              static_cast<unsigned long long>(gAllocCount.load() - count0),
-              static_cast<unsigned long long>(gAllocBytes.load() - bytes0), f.big.entries.Count(),
-              r.Ok() ? "ok" : "FAILED");
+  std::printf(
+      "memory: peak RSS %ld KiB before, %ld KiB after one extraction of %.1f MB "
+      "(%+ld KiB); %llu allocations, %llu bytes allocated (%d entries) - %s\n",
+      before, after, static_cast<double>(f.totalBytes) / 1e6, after - before,
+      static_cast<unsigned long long>(gAllocCount.load() - count0),
+      static_cast<unsigned long long>(gAllocBytes.load() - bytes0), f.big.entries.Count(),
+      r.Ok() ? "ok" : "FAILED");
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ std::vector<int32_t> Values(int32_t width, int32_t height, int bpp, bool coded) 
 
 void SetRate(benchmark::State& state, int64_t pixels) {
   // Shown with an SI prefix: "pixels=1.2G/s" is 1200 megapixels per second.
-  state.counters["pixels"] = benchmark::Counter(
-      static_cast<double>(pixels) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["pixels"] =
+      benchmark::Counter(static_cast<double>(pixels) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 void DecodeCel(benchmark::State& state, Variant variant, int32_t width, int32_t height) {
@@ -79,9 +80,10 @@ void DecodeCel(benchmark::State& state, Variant variant, int32_t width, int32_t 
 
 void LoadImage(benchmark::State& state, bool banner, int32_t width, int32_t height) {
   const auto colours = stillgen::ToRgb555(stillgen::MakePattern(width, height));
-  const stillgen::ByteVec file =
-      banner ? stillgen::BuildBanner(static_cast<uint16_t>(width), static_cast<uint16_t>(height), colours)
-             : stillgen::BuildImag(width, height, colours);
+  const stillgen::ByteVec file = banner
+                                     ? stillgen::BuildBanner(static_cast<uint16_t>(width),
+                                                             static_cast<uint16_t>(height), colours)
+                                     : stillgen::BuildImag(width, height, colours);
   for (auto _ : state) {
     still::PictureBuffer picture;
     benchmark::DoNotOptimize(still::LoadImageBytes(picture, file));
@@ -92,20 +94,23 @@ void LoadImage(benchmark::State& state, bool banner, int32_t width, int32_t heig
 
 const bool kRegistered = [] {
   const Variant variants[] = {
-      {1, true, false},  {1, true, true},   {2, true, false},   {2, true, true},
-      {4, true, false},  {4, true, true},   {6, true, false},   {6, true, true},
-      {8, true, false},  {8, true, true},   {8, false, false},  {8, false, true},
-      {16, true, false}, {16, true, true},  {16, false, false}, {16, false, true}};
+      {1, true, false},  {1, true, true},  {2, true, false},   {2, true, true},
+      {4, true, false},  {4, true, true},  {6, true, false},   {6, true, true},
+      {8, true, false},  {8, true, true},  {8, false, false},  {8, false, true},
+      {16, true, false}, {16, true, true}, {16, false, false}, {16, false, true}};
   for (const auto& [w, h] : {std::pair{320, 240}, std::pair{1000, 1000}}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     for (const Variant v : variants) {
       const std::string name = "DecodeCelPixels/" + std::to_string(v.bpp) + "bpp_" +
-                               (v.coded ? "coded_" : "uncoded_") + (v.packed ? "packed/" : "unpacked/") + size;
+                               (v.coded ? "coded_" : "uncoded_") +
+                               (v.packed ? "packed/" : "unpacked/") + size;
       benchmark::RegisterBenchmark(name.c_str(), DecodeCel, v, w, h)->Unit(benchmark::kMicrosecond);
     }
     for (const bool banner : {false, true}) {
-      const std::string name = std::string("LoadImageBytes/") + (banner ? "banner/" : "imag/") + size;
-      benchmark::RegisterBenchmark(name.c_str(), LoadImage, banner, w, h)->Unit(benchmark::kMicrosecond);
+      const std::string name =
+          std::string("LoadImageBytes/") + (banner ? "banner/" : "imag/") + size;
+      benchmark::RegisterBenchmark(name.c_str(), LoadImage, banner, w, h)
+          ->Unit(benchmark::kMicrosecond);
     }
   }
   return true;

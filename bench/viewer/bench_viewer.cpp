@@ -66,8 +66,8 @@ Bytes Cel(bool packed, int bpp) {
 Bytes Stream() {
   qm::streamgen::ByteVector entries;
   for (int i = 0; i < 256; ++i) {
-    const auto e = qm::streamgen::ColourEntry(uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), uint8_t(i / 3),
-                                              int8_t(i - 128), int8_t(64 - i / 2));
+    const auto e = qm::streamgen::ColourEntry(uint8_t(i), uint8_t(255 - i), uint8_t(i / 2),
+                                              uint8_t(i / 3), int8_t(i - 128), int8_t(64 - i / 2));
     entries.insert(entries.end(), e.begin(), e.end());
   }
   qm::streamgen::ByteVector codes;
@@ -87,7 +87,9 @@ Bytes Stream() {
   return s.Bytes();
 }
 
-std::vector<uint16_t> Colours() { return qm::stillgen::ToRgb555(qm::stillgen::MakePattern(kW, kH)); }
+std::vector<uint16_t> Colours() {
+  return qm::stillgen::ToRgb555(qm::stillgen::MakePattern(kW, kH));
+}
 
 void Select(benchmark::State& state, const Bytes& file, bool expectPicture) {
   BenchDir dir;
@@ -104,8 +106,12 @@ void Select(benchmark::State& state, const Bytes& file, bool expectPicture) {
 
 void BM_SelectCel8Packed(benchmark::State& s) { Select(s, Cel(true, 8), true); }
 void BM_SelectCel16Unpacked(benchmark::State& s) { Select(s, Cel(false, 16), true); }
-void BM_SelectImag(benchmark::State& s) { Select(s, qm::stillgen::BuildImag(kW, kH, Colours()), true); }
-void BM_SelectBanner(benchmark::State& s) { Select(s, qm::stillgen::BuildBanner(kW, kH, Colours()), true); }
+void BM_SelectImag(benchmark::State& s) {
+  Select(s, qm::stillgen::BuildImag(kW, kH, Colours()), true);
+}
+void BM_SelectBanner(benchmark::State& s) {
+  Select(s, qm::stillgen::BuildBanner(kW, kH, Colours()), true);
+}
 void BM_SelectStream(benchmark::State& s) { Select(s, Stream(), true); }
 void BM_SelectBigArchive(benchmark::State& s) {
   Select(s, qm::biggen::MakeBigArchive({Cel(true, 8), Bytes(100000, 7), Bytes(5000, 1)}), false);

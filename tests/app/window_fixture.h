@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +25,8 @@ struct StreamFrame {
   int32_t duration;
   uint8_t y, u, v;  // Cinepak colour of the whole frame
 };
-Bytes SolidStream(int width, int height, int32_t frameCount, const std::vector<StreamFrame>& frames);
+Bytes SolidStream(int width, int height, int32_t frameCount,
+                  const std::vector<StreamFrame>& frames);
 Bytes BigOf(const std::vector<Bytes>& members);
 
 class WindowFixture {
@@ -46,9 +46,9 @@ class WindowFixture {
   // The words of the picture area's bitmap, row-major.
   std::vector<uint32_t> Image1Words() const;
 
-  QStringList errors;        // what the error box would have shown
-  QString logPathToChoose;   // what the save dialog answers
-  QString settingsFile;      // when set, the window remembers its options in this file
+  QStringList errors;       // what the error box would have shown
+  QString logPathToChoose;  // what the save dialog answers
+  QString settingsFile;     // when set, the window remembers its options in this file
 
  private:
   QTemporaryDir dir_;

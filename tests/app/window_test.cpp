@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <filesystem>
 #include <fstream>
 
@@ -84,7 +83,8 @@ void WindowTest::startState() {
   QCOMPARE(w.windowTitle(), kTitle);
   QVERIFY(!w.Button4->isEnabled());
   QCOMPARE(w.Memo1->Lines().size(), 2);
-  QCOMPARE(w.Memo1->Lines().first(), QStringLiteral("If you find some bugs - you can write to the mail:"));
+  QCOMPARE(w.Memo1->Lines().first(),
+           QStringLiteral("If you find some bugs - you can write to the mail:"));
   // As the text box itself reads: two lines, no empty third one.
   QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')), w.Memo1->Lines());
   QCOMPARE(w.Memo1->document()->blockCount(), 2);
@@ -100,7 +100,7 @@ void WindowTest::startState() {
     QWidget* control;
     QRect rect;
   } places[] = {
-      {w.Image1, {8, 8, 320, 240}},         {w.Memo1, {8, 264, 385, 289}},
+      {w.Image1, {8, 8, 320, 240}},           {w.Memo1, {8, 264, 385, 289}},
       {w.FileListBox1, {400, 240, 289, 313}}, {w.DirectoryListBox1, {400, 32, 289, 201}},
       {w.DriveComboBox1, {400, 8, 289, 19}},  {w.Button1, {344, 8, 41, 25}},
       {w.Button2, {344, 40, 41, 25}},         {w.Button3, {344, 72, 41, 25}},
@@ -115,8 +115,8 @@ void WindowTest::startState() {
   QCOMPARE(w.Button4->text(), QStringLiteral("Extract"));
 
   // Tab order: log, file list, directory list, drive chooser, then the four buttons.
-  QWidget* order[] = {w.Memo1, w.FileListBox1, w.DirectoryListBox1, w.DriveComboBox1,
-                      w.Button1, w.Button2, w.Button3, w.Button4};
+  QWidget* order[] = {w.Memo1,   w.FileListBox1, w.DirectoryListBox1, w.DriveComboBox1,
+                      w.Button1, w.Button2,      w.Button3,           w.Button4};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget* next = order[i]->nextInFocusChain();
     while (std::find(std::begin(order), std::end(order), next) == std::end(order)) {
@@ -150,10 +150,27 @@ void WindowTest::startState() {
   // handlers can be reached by theirs.
   QCOMPARE(w.objectName(), QStringLiteral("Form1"));
   QCOMPARE(w.metaObject()->className(), "qm::app::TForm1");
-  for (const char* name :
-       {"Image1", "Memo1", "FileListBox1", "DirectoryListBox1", "DriveComboBox1", "Button1",
-        "Button2", "Button3", "Button4", "OpenDialog1", "SaveDialog1", "MainMenu1", "Timer1",
-        "Command1", "ConvertCurrentDir1", "Save1", "N1", "SaveLog1", "About1", "Help1", "About2"}) {
+  for (const char* name : {"Image1",
+                           "Memo1",
+                           "FileListBox1",
+                           "DirectoryListBox1",
+                           "DriveComboBox1",
+                           "Button1",
+                           "Button2",
+                           "Button3",
+                           "Button4",
+                           "OpenDialog1",
+                           "SaveDialog1",
+                           "MainMenu1",
+                           "Timer1",
+                           "Command1",
+                           "ConvertCurrentDir1",
+                           "Save1",
+                           "N1",
+                           "SaveLog1",
+                           "About1",
+                           "Help1",
+                           "About2"}) {
     QVERIFY2(w.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
   }
   QVERIFY(w.findChild<QFileDialog*>(QStringLiteral("SaveDialog1")) != nullptr);
@@ -191,7 +208,8 @@ void WindowTest::listsPlainFilesSortedWithoutCase() {
   auto& w = f.Open();
   QCOMPARE(f.Entries(), (QStringList{"A.txt", "a.txt", "b.cel", "C.imag"}));
   // The tree: the chain down to the open directory, then its subdirectory.
-  QCOMPARE(w.DirectoryListBox1->item(w.DirectoryListBox1->count() - 1)->text(), QStringLiteral("sub"));
+  QCOMPARE(w.DirectoryListBox1->item(w.DirectoryListBox1->count() - 1)->text(),
+           QStringLiteral("sub"));
   QCOMPARE(w.DirectoryListBox1->item(0)->text(), QStringLiteral("/"));
 
   // Opening the subdirectory moves both lists and the working directory there.
@@ -209,7 +227,9 @@ void WindowTest::selectionShowsPicture_data() {
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("height");
   QTest::addColumn<uint>("word");
-  auto bytes = [](const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), b.size()); };
+  auto bytes = [](const Bytes& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), b.size());
+  };
   // Still pictures come out with red in bits 16-23 on screen.
   QTest::newRow("cel") << bytes(t::SolidCel16(6, 4, 0x7C00)) << 6 << 4 << 0x00F80000u;
   QTest::newRow("imag") << bytes(t::SolidImag(4, 6, 0x03E0)) << 4 << 6 << 0x0000F800u;
@@ -294,7 +314,8 @@ void WindowTest::archiveEnablesExtractAndExtractWritesMembers() {
   QCOMPARE(f.Read(QStringLiteral("ext_pack.big/pack.big.big0")), (Bytes{'o', 'n', 'e'}));
   QCOMPARE(f.Read(QStringLiteral("ext_pack.big/pack.big.big1")), (Bytes{'t', 'w', 'o', '!'}));
   // The lists were read again: the new directory is in the tree, nothing is selected.
-  QVERIFY(!w.DirectoryListBox1->findItems(QStringLiteral("ext_pack.big"), Qt::MatchExactly).isEmpty());
+  QVERIFY(
+      !w.DirectoryListBox1->findItems(QStringLiteral("ext_pack.big"), Qt::MatchExactly).isEmpty());
   QCOMPARE(w.windowTitle(), kTitle);
   QVERIFY(w.Button4->isEnabled());
   QCOMPARE(w.Memo1->Lines().size(), 2);  // success says nothing
@@ -470,16 +491,27 @@ void WindowTest::helpAboutAndDoubleClick() {
   QCOMPARE(lines.size(), 20);
   QCOMPARE(w.Memo1->toPlainText().split(QLatin1Char('\n')), lines);
   const QStringList fixed = {
-      "", "->>>>>>About..... Quillmoor 0.0.2 ", "Great thanks for help:", "means:",
-      " + CEL partial support", " + IMAG 16-bit support", " + BANNERs support",
-      " + STREAM CPAK video support", " + accessible - Save to BMP", "far & near planes:",
-      " - full support CEL format", " - full support STREAM format",
-      " - support archeves of anim and others data", " - to AVI converter",
-      " - include direct cd-rom & iso explorer", " *** up to v.0.0.2: ",
+      "",
+      "->>>>>>About..... Quillmoor 0.0.2 ",
+      "Great thanks for help:",
+      "means:",
+      " + CEL partial support",
+      " + IMAG 16-bit support",
+      " + BANNERs support",
+      " + STREAM CPAK video support",
+      " + accessible - Save to BMP",
+      "far & near planes:",
+      " - full support CEL format",
+      " - full support STREAM format",
+      " - support archeves of anim and others data",
+      " - to AVI converter",
+      " - include direct cd-rom & iso explorer",
+      " *** up to v.0.0.2: ",
       " +BIG file extraction added ",
   };
   QCOMPARE(lines.mid(0, 2) + lines.mid(3, 1) + lines.mid(6), fixed);
-  QVERIFY(lines[4].startsWith(QStringLiteral("    ")) && lines[5].startsWith(QStringLiteral("    ")));
+  QVERIFY(lines[4].startsWith(QStringLiteral("    ")) &&
+          lines[5].startsWith(QStringLiteral("    ")));
   QVERIFY(lines[2].contains(QStringLiteral("Quillmoor")));
 
   // A double-click on the box itself, not only on its text area, clears it too.
@@ -495,8 +527,8 @@ void WindowTest::saveLogWritesWindows1251WithCrLf() {
   w.Memo1->AddLine(QString());
   w.Memo1->AddLine(QString::fromUtf8("end\u00A0"));  // a no-break space has its own byte
   w.SaveLog1->trigger();
-  const Bytes expected = {0xDF, ' ', 0xB8, ' ', '?', '\r', '\n', '\r', '\n',
-                          'e',  'n', 'd',  0xA0, '\r', '\n'};
+  const Bytes expected = {0xDF, ' ', 0xB8, ' ', '?',  '\r', '\n', '\r',
+                          '\n', 'e', 'n',  'd', 0xA0, '\r', '\n'};
   QCOMPARE(f.Read(QStringLiteral("log.txt")), expected);
 
   // Text the user typed goes with the rest, and a line added next starts a line of its own; a
@@ -555,7 +587,8 @@ QList<QPair<int, uint>> Ticks(qm::app::TForm1& w, int n) {
     const qint64 before = w.Client->DrawnFrame().cacheKey();
     w.Timer1Timer();
     const QImage& frame = w.Client->DrawnFrame();
-    if (!frame.isNull() && frame.cacheKey() != before) drawn.append({i, frame.pixel(0, 0) & 0xFFFFFFu});
+    if (!frame.isNull() && frame.cacheKey() != before)
+      drawn.append({i, frame.pixel(0, 0) & 0xFFFFFFu});
   }
   return drawn;
 }
@@ -730,12 +763,18 @@ void WindowTest::everySampleShows() {
 void WindowTest::volumeOfPath_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("volume");
-  QTest::newRow("root") << "/" << "/";
-  QTest::newRow("on root") << "/home/me" << "/";
-  QTest::newRow("mount point") << "/mnt/usb" << "/mnt/usb";
-  QTest::newRow("below it") << "/mnt/usb/photos" << "/mnt/usb";
-  QTest::newRow("same prefix, other name") << "/mnt/usb2/x" << "/";
-  QTest::newRow("nested mount") << "/mnt/usb/inner/a" << "/mnt/usb/inner";
+  QTest::newRow("root") << "/"
+                        << "/";
+  QTest::newRow("on root") << "/home/me"
+                           << "/";
+  QTest::newRow("mount point") << "/mnt/usb"
+                               << "/mnt/usb";
+  QTest::newRow("below it") << "/mnt/usb/photos"
+                            << "/mnt/usb";
+  QTest::newRow("same prefix, other name") << "/mnt/usb2/x"
+                                           << "/";
+  QTest::newRow("nested mount") << "/mnt/usb/inner/a"
+                                << "/mnt/usb/inner";
 }
 
 void WindowTest::volumeOfPath() {

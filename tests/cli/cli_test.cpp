@@ -30,11 +30,16 @@ TEST_F(CliTest, ProbePrintsEachReadersCode) {
   const std::string big = dir.Write("a.big", biggen::MakeBigArchive({{1, 2}, {3}}));
   const std::string bad = dir.Write("d.cel", viewer::testing::CelWithImageTail(0x17, 4, 2));
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {cel, R"({"cel": 0, "cel_decode": 0, "image": null, "stream": null, "shown": "cel", "width": 4, "height": 2, "big": false})"},
-      {text, R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 2, "shown": null, "width": null, "height": null, "big": false})"},
-      {stream, R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 0, "shown": "stream", "width": 8, "height": 4, "big": false})"},
-      {big, R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 2, "shown": null, "width": null, "height": null, "big": true})"},
-      {bad, R"({"cel": 0, "cel_decode": null, "image": null, "stream": null, "shown": null, "width": null, "height": null, "big": false})"},
+      {cel,
+       R"({"cel": 0, "cel_decode": 0, "image": null, "stream": null, "shown": "cel", "width": 4, "height": 2, "big": false})"},
+      {text,
+       R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 2, "shown": null, "width": null, "height": null, "big": false})"},
+      {stream,
+       R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 0, "shown": "stream", "width": 8, "height": 4, "big": false})"},
+      {big,
+       R"({"cel": 3, "cel_decode": null, "image": 3, "stream": 2, "shown": null, "width": null, "height": null, "big": true})"},
+      {bad,
+       R"({"cel": 0, "cel_decode": null, "image": null, "stream": null, "shown": null, "width": null, "height": null, "big": false})"},
   };
   for (const auto& [file, json] : cases) {
     const CliRun r = Cli({"probe", file});
@@ -76,11 +81,16 @@ TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
     std::string err;  // start of stderr's one line
   };
   const std::vector<Case> cases = {
-      {{"convert", "t.txt"}, 1,
-       "quillmoor-cli: t.txt: not a picture: cel: does not begin with a \"CCB \" chunk (3); image: "},
-      {{"convert", "empty.cel"}, 1,
-       "quillmoor-cli: empty.cel: nothing to save: the cel reader (0) gave an empty picture, 0 x 2"},
-      {{"convert", "missing.cel"}, 2,
+      {{"convert", "t.txt"},
+       1,
+       "quillmoor-cli: t.txt: not a picture: cel: does not begin with a \"CCB \" chunk (3); "
+       "image: "},
+      {{"convert", "empty.cel"},
+       1,
+       "quillmoor-cli: empty.cel: nothing to save: the cel reader (0) gave an empty picture, 0 x "
+       "2"},
+      {{"convert", "missing.cel"},
+       2,
        "quillmoor-cli: missing.cel: cannot open the file (1): No such file or directory"},
       {{"convert", "."}, 2, "quillmoor-cli: .: cannot open the file (1): Is a directory"},
       {{"convert", "-o", "x", "a.cel", "t.txt"}, 2, "quillmoor-cli: -o goes with one FILE only"},
@@ -114,7 +124,10 @@ TEST_F(CliTest, VersionAndTheExtendedSwitchOnEveryReadingCommand) {
   const std::string cel = Cel("a.cel", 1);
   const std::string str = dir.Write("s.str", viewer::testing::GreyStream(8, 4, {9}));
   const std::vector<std::vector<std::string>> commands = {
-      {"convert", cel}, {"convert-dir", dir.Path()}, {"probe", cel}, {"info", cel},
+      {"convert", cel},
+      {"convert-dir", dir.Path()},
+      {"probe", cel},
+      {"info", cel},
       {"frames", "-n", "1", "--format", "none", str}};
   for (const auto& words : commands) {
     // The plain formats read the same with the switch: the extended readers only add.
@@ -143,7 +156,8 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   }
   const CliRun one = Cli({"convert-dir", dir.Path()});
   EXPECT_EQ(one.status, 0) << one.err;
-  EXPECT_EQ(one.out, "a.cel - Cel saved as BMP.\nB.cel - Cel saved as BMP.\nd.cel - Cel saved as BMP.\n");
+  EXPECT_EQ(one.out,
+            "a.cel - Cel saved as BMP.\nB.cel - Cel saved as BMP.\nd.cel - Cel saved as BMP.\n");
   // No progress when stderr is not a terminal; one summary line, so skipped files are seen.
   EXPECT_EQ(one.err, "quillmoor-cli: 3 pictures written, 1 file was not a picture: c.txt\n");
   const CliRun two = Cli({"convert-dir", "-j", "2", other.Path()});
@@ -173,7 +187,8 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
 }
 
 // A few hundred bytes declaring a 4096 x 4096 film, the largest picture a reader takes: probe and
-// info read its headers and never ask for the 64 MB picture (nor the bitmaps showing it would fill).
+// info read its headers and never ask for the 64 MB picture (nor the bitmaps showing it would
+// fill).
 TEST_F(CliTest, ProbeAndInfoDoNotAllocateThePictureAFileDeclares) {
   streamgen::StreamBuilder b;
   b.FilmHeader(4096, 4096, 1);
@@ -206,7 +221,8 @@ TEST_F(CliTest, OutputDirectoriesForConvertConvertDirAndFrames) {
   // convert-dir -o: the pictures go into the folder (made when missing), nothing beside them.
   const CliRun dirRun = Cli({"convert-dir", "-o", dir.File("out/pics"), src.Path()});
   EXPECT_EQ(dirRun.status, 0) << dirRun.err;
-  EXPECT_EQ(dirRun.err, "quillmoor-cli: 2 pictures written, 2 files were not pictures: c.txt, d.txt\n");
+  EXPECT_EQ(dirRun.err,
+            "quillmoor-cli: 2 pictures written, 2 files were not pictures: c.txt, d.txt\n");
   EXPECT_TRUE(std::filesystem::exists(dir.File("out/pics/a.cel.bmp")));
   EXPECT_TRUE(std::filesystem::exists(dir.File("out/pics/b.cel.bmp")));
   EXPECT_EQ(src.Names(), (std::vector<std::string>{"a.cel", "b.cel", "c.txt", "d.txt"}));
@@ -263,7 +279,8 @@ TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
   const CliRun notStream = Cli({"frames", Cel("a.cel", 1)});
   EXPECT_EQ(notStream.status, 1);
   EXPECT_EQ(notStream.out, "0 2\n");
-  EXPECT_NE(notStream.err.find("not a stream: does not begin with \"SHDR\" (2)"), std::string::npos);
+  EXPECT_NE(notStream.err.find("not a stream: does not begin with \"SHDR\" (2)"),
+            std::string::npos);
 }
 
 TEST_F(CliTest, ListAndExtractArchives) {
@@ -273,7 +290,9 @@ TEST_F(CliTest, ListAndExtractArchives) {
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3);  // index block and 2 members
   const CliRun ex = Cli({"extract", "-o", dir.File("x"), big});
   EXPECT_EQ(ex.status, 0) << ex.err;
-  EXPECT_EQ(std::filesystem::directory_iterator(dir.File("x")) == std::filesystem::directory_iterator(), false);
+  EXPECT_EQ(
+      std::filesystem::directory_iterator(dir.File("x")) == std::filesystem::directory_iterator(),
+      false);
 
   const std::string text = dir.WriteText("t.txt", "not an archive at all");
   for (const char* command : {"list", "extract"}) {
@@ -284,10 +303,13 @@ TEST_F(CliTest, ListAndExtractArchives) {
 }
 
 TEST_F(CliTest, InfoDescribesEachKind) {
-  const CliRun r = Cli({"info", Cel("a.cel", 1), dir.Write("s.str", viewer::testing::GreyStream(8, 4, {1, 2})),
-                     dir.Write("i.imag", stillgen::BuildImag(2, 2, {1, 2, 3, 4}))});
+  const CliRun r =
+      Cli({"info", Cel("a.cel", 1), dir.Write("s.str", viewer::testing::GreyStream(8, 4, {1, 2})),
+           dir.Write("i.imag", stillgen::BuildImag(2, 2, {1, 2, 3, 4}))});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("a.cel: cel, 4 x 2, 8 bits per pixel, unpacked, coded, with a palette"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("a.cel: cel, 4 x 2, 8 bits per pixel, unpacked, coded, with a palette"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("s.str: stream, Cinepak 8 x 4, 2 frame chunks"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("i.imag: IMAG image, 2 x 2"), std::string::npos) << r.out;
   EXPECT_EQ(Cli({"info", dir.WriteText("t.txt", "x")}).status, 1);

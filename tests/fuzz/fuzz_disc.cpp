@@ -75,9 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bytes input(data + 1, data + size);
   switch (data[0] % 3) {
-    case 0:
-      Exercise(input);
-      break;
+    case 0: Exercise(input); break;
     default: {
       // Over the root and the directories after it (block 2 on), keeping the label.
       Bytes image = BaseImage();

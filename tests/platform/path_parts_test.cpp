@@ -20,8 +20,8 @@ struct PartsCase {
 TEST(PathParts, FileAndDirectoryParts) {
   const PartsCase cases[] = {
       {"/data/INTRO.BIG", "INTRO.BIG", "/data"},
-      {"/INTRO.BIG", "INTRO.BIG", "/"},          // the root keeps its separator
-      {"INTRO.BIG", "INTRO.BIG", ""},            // no separator: no directory part
+      {"/INTRO.BIG", "INTRO.BIG", "/"},            // the root keeps its separator
+      {"INTRO.BIG", "INTRO.BIG", ""},              // no separator: no directory part
       {"data//INTRO.BIG", "INTRO.BIG", "data//"},  // a doubled separator stays
       {"data/", "", "data"},
       {"", "", ""},

@@ -15,8 +15,12 @@ TEST(BeData, ColourConversionTable) {
     uint16_t in;
     uint32_t out;
   };
-  for (auto [in, out] : std::array<Case, 6>{{{0x7FFF, 0xF8F8F8}, {0xFFFF, 0xF8F8F8}, {0x7C00, 0xF8},
-                                             {0x001F, 0xF80000}, {0x03E0, 0xF800}, {0, 0}}}) {
+  for (auto [in, out] : std::array<Case, 6>{{{0x7FFF, 0xF8F8F8},
+                                             {0xFFFF, 0xF8F8F8},
+                                             {0x7C00, 0xF8},
+                                             {0x001F, 0xF80000},
+                                             {0x03E0, 0xF800},
+                                             {0, 0}}}) {
     EXPECT_EQ(Rgb555ToPixel(in), out) << std::hex << in;
   }
 }
@@ -40,7 +44,7 @@ TEST(BeData, FindChunkTagOnlyAlignedAndWithinLength) {
   EXPECT_EQ(FindChunkTag(buf, 32, "PLUT"), 2);
   EXPECT_EQ(FindChunkTag(buf, 0, "PLUT"), -1);
   EXPECT_EQ(FindChunkTag(buf, -8, "PLUT"), -1);
-  EXPECT_EQ(FindChunkTag(buf, 11, "PLUT"), -1);  // the word at 8 is cut short
+  EXPECT_EQ(FindChunkTag(buf, 11, "PLUT"), -1);   // the word at 8 is cut short
   EXPECT_EQ(FindChunkTag(buf, 1000, "PLUT"), 2);  // never past the buffer
   std::array<uint8_t, 16> odd{};
   std::memcpy(odd.data() + 6, "PDAT", 4);

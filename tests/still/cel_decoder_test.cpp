@@ -25,7 +25,8 @@ struct Variant {
 };
 
 std::string Name(const Variant& v) {
-  return std::to_string(v.bpp) + (v.coded ? " coded" : " uncoded") + (v.packed ? " packed" : " unpacked");
+  return std::to_string(v.bpp) + (v.coded ? " coded" : " uncoded") +
+         (v.packed ? " packed" : " unpacked");
 }
 
 // Values over the whole range of the depth, with repeats longer than a packet and transparent
@@ -65,11 +66,12 @@ TEST(CelDecoder, EveryDepthPackingAndCodingDecodesToTheFormatsColours) {
       ASSERT_EQ(decoded.result, 0) << Name(v);
       ASSERT_EQ(decoded.picture.PixelCount, static_cast<size_t>(width * height));
       for (size_t i = 0; i < values.size(); ++i) {
-        const uint32_t want = values[i] == kTransparent && v.packed
-                                  ? kCelUnpainted
-                                  : ExpectedColour(values[i] == kTransparent ? 0 : values[i],
-                                                   v.bpp, v.coded, plut);
-        ASSERT_EQ(decoded.picture.PicturePixels[i], want) << Name(v) << " width " << width << " pixel " << i;
+        const uint32_t want =
+            values[i] == kTransparent && v.packed
+                ? kCelUnpainted
+                : ExpectedColour(values[i] == kTransparent ? 0 : values[i], v.bpp, v.coded, plut);
+        ASSERT_EQ(decoded.picture.PicturePixels[i], want)
+            << Name(v) << " width " << width << " pixel " << i;
       }
     }
   }
@@ -152,10 +154,10 @@ TEST(CelDecoder, PackedRowEndsAtFirstEndHeaderOrAtTheRowsEnd) {
   // Row 0 opens with an end header; row 1 has a repeat longer than the row and then a literal
   // that must never be read; row 2 is still found through row 1's offset.
   ByteVec data = Row(4, [](PackedRowWriter& w) { w.Header(0, 1), w.Header(1, 1), w.Value(5); });
-  const ByteVec second = Row(4, [](PackedRowWriter& w) {
-    w.Header(3, 64), w.Value(6), w.Header(1, 1), w.Value(7);
-  });
-  ByteVec third = Row(4, [](PackedRowWriter& w) { w.Header(2, 2), w.Header(1, 2), w.Value(8), w.Value(9); });
+  const ByteVec second =
+      Row(4, [](PackedRowWriter& w) { w.Header(3, 64), w.Value(6), w.Header(1, 1), w.Value(7); });
+  ByteVec third =
+      Row(4, [](PackedRowWriter& w) { w.Header(2, 2), w.Header(1, 2), w.Value(8), w.Value(9); });
   data.insert(data.end(), second.begin(), second.end());
   data.insert(data.end(), third.begin(), third.end());
   auto d = DecodeBytes(data, 4, 3, 4, true, true);
@@ -174,7 +176,7 @@ TEST(CelDecoder, HeadersFollowValuesWithoutAlignment) {
     w.Header(1, 3), w.Value(1), w.Value(2), w.Value(3);
     w.Header(3, 2), w.Value(10);
   });
-  EXPECT_EQ(row[1], 0x42);  // literal header, three values: 0100 0010
+  EXPECT_EQ(row[1], 0x42);         // literal header, three values: 0100 0010
   EXPECT_EQ(row[3] & 0x0F, 0x0C);  // the repeat header's top half shares a byte with value 3
   auto d = DecodeBytes(row, 5, 1, 4, true, true);
   const uint32_t* p = d.picture.PicturePixels.get();
@@ -186,13 +188,15 @@ TEST(CelDecoder, HeadersFollowValuesWithoutAlignment) {
 
 TEST(CelDecoder, RowOffsetsChainTheRows) {
   // Offset byte 0: an 8-byte row. 16-bit offset 3 at 8 bits: the next row 20 bytes on.
-  ByteVec small = Row(2, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(1); }, 0);
+  ByteVec small = Row(
+      2, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(1); }, 0);
   ASSERT_EQ(small.size(), 8u);
   const ByteVec next = Row(2, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(2); });
   small.insert(small.end(), next.begin(), next.end());
   EXPECT_EQ(DecodeBytes(small, 2, 2, 2, true, true).picture.PicturePixels[2], Entry(2));
 
-  ByteVec eight = Row(8, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(1); }, 3);
+  ByteVec eight = Row(
+      8, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(1); }, 3);
   eight.resize(20, 0xFF);
   const ByteVec after = Row(8, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(4); });
   eight.insert(eight.end(), after.begin(), after.end());
@@ -264,7 +268,8 @@ TEST(CelDecoder, ShortDataStopsDecodingAndKeepsWhatWasPainted) {
           }
         }
         for (int32_t x = 0; x < width; ++x) {
-          if (d.picture.PicturePixels[y * width + x] != whole.picture.PicturePixels[y * width + x]) {
+          if (d.picture.PicturePixels[y * width + x] !=
+              whole.picture.PicturePixels[y * width + x]) {
             stopped = true;
           }
         }
@@ -272,7 +277,8 @@ TEST(CelDecoder, ShortDataStopsDecodingAndKeepsWhatWasPainted) {
     }
   }
   // An offset that jumps past the data leaves the rows after it unpainted.
-  ByteVec jump = Row(8, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(1); }, 0x4000);
+  ByteVec jump = Row(
+      8, [](PackedRowWriter& w) { w.Header(3, 2), w.Value(1); }, 0x4000);
   auto d = DecodeBytes(jump, 2, 3, 8, true, true);
   EXPECT_EQ(d.picture.PicturePixels[0], Entry(1));
   for (int i = 2; i < 6; ++i) EXPECT_EQ(d.picture.PicturePixels[i], kCelUnpainted);

@@ -46,9 +46,11 @@ inline DecodedCel DecodeBytes(const std::vector<uint8_t>& pixels, int32_t width,
 }
 
 // The colour the format assigns to a pixel value (a transparent one reads as stored 0 unpacked).
-inline uint32_t ExpectedColour(int32_t v, int bpp, bool coded, const std::array<uint16_t, 32>& plut) {
+inline uint32_t ExpectedColour(int32_t v, int bpp, bool coded,
+                               const std::array<uint16_t, 32>& plut) {
   const auto u = static_cast<uint32_t>(v);
-  if (bpp == 16) return coded ? Rgb555ToPixel(plut[u & 31]) : Rgb555ToPixel(static_cast<uint16_t>(u));
+  if (bpp == 16)
+    return coded ? Rgb555ToPixel(plut[u & 31]) : Rgb555ToPixel(static_cast<uint16_t>(u));
   if (bpp == 8 && !coded) return (u & 0xE0) | ((u & 0x1C) << 11) | ((u & 0x03) << 22);
   return Rgb555ToPixel(plut[u & 31]);
 }

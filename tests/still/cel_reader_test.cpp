@@ -70,9 +70,9 @@ TEST(CelReader, PreambleComesFromThePixelDataWhenTheFlagsSaySo) {
     int32_t length;  // pixel bytes given: 12
   };
   const uint32_t ccbPre0 = 0xAAAA0001, ccbPre1 = 0xBBBB0002;
-  for (const Case c : {Case{stillgen::kFlagCcbPreamble, ccbPre0, ccbPre1, 12},
-                       Case{stillgen::kFlagPacked, 0x01020304, ccbPre1, 8},
-                       Case{0, 0x01020304, 0x05060708, 4}}) {
+  for (const Case c :
+       {Case{stillgen::kFlagCcbPreamble, ccbPre0, ccbPre1, 12},
+        Case{stillgen::kFlagPacked, 0x01020304, ccbPre1, 8}, Case{0, 0x01020304, 0x05060708, 4}}) {
     // A standard cel whose flags, CCB preamble and PDAT data are replaced by this case's.
     const ByteVec data{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
     ByteVec file = stillgen::BuildCelFile(Standard());
@@ -103,14 +103,41 @@ TEST(CelReader, ResultCodesInTheOrderOfTheChecks) {
       {"empty", [](ByteVec& f) { f.clear(); }, 3},
       {"not CCB", [](ByteVec& f) { f[3] = '_'; }, 3},
       {"negative width", [](ByteVec& f) { SetBE32(f, 72, 0xFFFFFFFF); }, 5},
-      {"negative height, no PDAT too", [](ByteVec& f) { SetBE32(f, 76, 0xFFFFFFFF); f.resize(80); }, 5},
-      {"1001 x 1000", [](ByteVec& f) { SetBE32(f, 72, 1001); SetBE32(f, 76, 1000); }, 5},
-      {"65536 x 65536", [](ByteVec& f) { SetBE32(f, 72, 65536); SetBE32(f, 76, 65536); }, 5},
-      {"1000 x 1000", [](ByteVec& f) { SetBE32(f, 72, 1000); SetBE32(f, 76, 1000); }, 0},
-      {"0 x 7", [](ByteVec& f) { SetBE32(f, 72, 0); SetBE32(f, 76, 7); }, 0},
+      {"negative height, no PDAT too",
+       [](ByteVec& f) {
+         SetBE32(f, 76, 0xFFFFFFFF);
+         f.resize(80);
+       },
+       5},
+      {"1001 x 1000",
+       [](ByteVec& f) {
+         SetBE32(f, 72, 1001);
+         SetBE32(f, 76, 1000);
+       },
+       5},
+      {"65536 x 65536",
+       [](ByteVec& f) {
+         SetBE32(f, 72, 65536);
+         SetBE32(f, 76, 65536);
+       },
+       5},
+      {"1000 x 1000",
+       [](ByteVec& f) {
+         SetBE32(f, 72, 1000);
+         SetBE32(f, 76, 1000);
+       },
+       0},
+      {"0 x 7",
+       [](ByteVec& f) {
+         SetBE32(f, 72, 0);
+         SetBE32(f, 76, 7);
+       },
+       0},
       {"no PDAT", [](ByteVec& f) { f[f.size() - 16] = 'Q'; }, 4},
-      {"PDAT claims 9 bytes past the file", [](ByteVec& f) { SetBE32(f, f.size() - 12, 8 + 8 + 9); }, 5},
-      {"PDAT data 8 bytes past the file", [](ByteVec& f) { SetBE32(f, f.size() - 12, 8 + 8 + 8); }, 0},
+      {"PDAT claims 9 bytes past the file",
+       [](ByteVec& f) { SetBE32(f, f.size() - 12, 8 + 8 + 9); }, 5},
+      {"PDAT data 8 bytes past the file", [](ByteVec& f) { SetBE32(f, f.size() - 12, 8 + 8 + 8); },
+       0},
       {"PDAT smaller than its header", [](ByteVec& f) { SetBE32(f, f.size() - 12, 3); }, 0},
   };
   for (const Case& c : cases) {
@@ -169,9 +196,9 @@ TEST(CelReader, DataLengthIsTheChunkSizeLessHeaderAndPreambleEvenBelowZero) {
     int32_t pdatSize;
     int32_t length;
   };
-  for (const Case c : {Case{stillgen::kFlagCcbPreamble, 8, 0}, Case{stillgen::kFlagPacked, 8, -4},
-                       Case{0, 8, -8}, Case{0, 12, -4}, Case{0, 3, -13},
-                       Case{stillgen::kFlagCcbPreamble, 3, -5}}) {
+  for (const Case c :
+       {Case{stillgen::kFlagCcbPreamble, 8, 0}, Case{stillgen::kFlagPacked, 8, -4}, Case{0, 8, -8},
+        Case{0, 12, -4}, Case{0, 3, -13}, Case{stillgen::kFlagCcbPreamble, 3, -5}}) {
     ByteVec file = stillgen::BuildCelFile(Standard());
     SetBE32(file, 12, c.flags);
     SetBE32(file, file.size() - 12, static_cast<uint32_t>(c.pdatSize));
@@ -314,8 +341,8 @@ TEST(CelReader, DataLengthNotAWholeNumberOfWordsCopiesWholeWords) {
 
 class CelFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("qm_cel_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qm_cel_" + std::to_string(::getpid()));
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::string Sparse(const char* name, uintmax_t size) {
@@ -335,8 +362,9 @@ TEST_F(CelFileTest, OpenAndLengthChecks) {
   EXPECT_EQ(LoadCelFile(picture, cel, Sparse("limit", 100'000'000)), 3);  // read, not a cel
   const ByteVec bytes = stillgen::BuildCelFile(Standard());
   const auto path = dir / "good.cel";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   EXPECT_EQ(LoadCelFile(picture, cel, path.string()), 0);
   EXPECT_EQ(picture.PictureWidth, 4);
 }

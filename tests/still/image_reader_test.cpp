@@ -39,7 +39,8 @@ void ExpectPicture(const Read& r, int32_t width, int32_t height, const std::vect
   ASSERT_EQ(r.picture.PictureHeight, height);
   ASSERT_EQ(r.picture.PixelCount, c.size());
   for (size_t i = 0; i < c.size(); ++i) {
-    ASSERT_EQ(r.picture.PicturePixels[i], Rgb555ToPixel(c[i])) << width << "x" << height << " pixel " << i;
+    ASSERT_EQ(r.picture.PicturePixels[i], Rgb555ToPixel(c[i]))
+        << width << "x" << height << " pixel " << i;
   }
 }
 
@@ -50,17 +51,20 @@ void SetBE32(ByteVec& b, size_t at, uint32_t v) {
 }
 
 TEST(ImageReader, ImagesAndBannersOfEvenAndOddHeight) {
-  for (const auto& [w, h] : {std::pair{4, 2}, std::pair{5, 3}, std::pair{1, 1}, std::pair{67, 40}}) {
+  for (const auto& [w, h] :
+       {std::pair{4, 2}, std::pair{5, 3}, std::pair{1, 1}, std::pair{67, 40}}) {
     const auto c = Colours(w, h);
     ExpectPicture(Load(stillgen::BuildImag(w, h, c)), w, h, c);
-    ExpectPicture(Load(stillgen::BuildBanner(static_cast<uint16_t>(w), static_cast<uint16_t>(h), c)), w, h, c);
+    ExpectPicture(
+        Load(stillgen::BuildBanner(static_cast<uint16_t>(w), static_cast<uint16_t>(h), c)), w, h,
+        c);
   }
 }
 
 TEST(ImageReader, RowsArePairedInOneWordPerColumn) {
   // 4 x 2: row 0 column 2 at pixel bytes 8-9, row 1 column 2 at 10-11.
   ByteVec pixels(16, 0);
-  pixels[8] = 0x7C;  // red
+  pixels[8] = 0x7C;   // red
   pixels[11] = 0x1F;  // blue
   ByteVec file = stillgen::BuildImag(4, 2, std::vector<uint16_t>(8, 0));
   std::copy(pixels.begin(), pixels.end(), file.end() - 16);
@@ -177,7 +181,8 @@ TEST(ImageReader, ExactlyTwoToTheTwentyFourPixelsPass) {
 }
 
 TEST(ImageReader, OpenAndLengthChecksLeaveThePictureAlone) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qm_imag_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("qm_imag_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   PictureBuffer picture;
   picture.PictureWidth = 7;
@@ -191,8 +196,9 @@ TEST(ImageReader, OpenAndLengthChecksLeaveThePictureAlone) {
   EXPECT_EQ(LoadImageFile(picture, big.string()), 3);
   const ByteVec bytes = stillgen::BuildBanner(3, 3, Colours(3, 3));
   const auto good = dir / "banner";
-  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(good, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   EXPECT_EQ(LoadImageFile(picture, good.string()), 0);
   EXPECT_EQ(picture.PictureWidth, 3);
   std::filesystem::remove_all(dir);

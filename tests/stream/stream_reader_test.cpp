@@ -345,7 +345,8 @@ TEST_F(StreamReaderTest, DescribeListsFramesAndChunkKinds) {
   many.FilmHeader(kW, kH, 0);
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 500; ++i) {
-      const char tag[5] = {'K', char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10), 0};
+      const char tag[5] = {'K', char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10),
+                           0};
       many.Chunk(tag, ByteVector(round, 0));
     }
   }

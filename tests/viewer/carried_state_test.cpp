@@ -1,10 +1,11 @@
 // The state a run of files starts from, rebuilt from as few earlier files as it takes, must be
 // exactly what reading every earlier file in order leaves.
 
+#include "viewer/carried_state.h"
+
 #include <gtest/gtest.h>
 
 #include "still/cel_reader.h"
-#include "viewer/carried_state.h"
 #include "viewer_fixtures.h"
 
 namespace qm::viewer {
@@ -22,13 +23,13 @@ Bytes WithoutPdat(Bytes b) {
 TEST(CarriedStateBefore, MatchesReadingEveryEarlierFileInOrder) {
   testing::TempDir dir;
   const std::vector<Bytes> files = {
-      testing::CodedCel(4, 2, 8, {}),                             // whole control block, no palette
-      testing::ShortCcbCel(4, 2, Bytes(16, 1)),                   // keeps the previous PRE0
-      Bytes{'t', 'e', 'x', 't'},                                  // not a cel
+      testing::CodedCel(4, 2, 8, {}),            // whole control block, no palette
+      testing::ShortCcbCel(4, 2, Bytes(16, 1)),  // keeps the previous PRE0
+      Bytes{'t', 'e', 'x', 't'},                 // not a cel
       WithoutPdat(testing::CodedCel(4, 2, 4, testing::Palette(3))),  // palette read, then refused
       testing::ShortCcbCel(2, 2, Bytes(8, 2)),
-      testing::CelWithImageTail(5, -4, 2),                        // refused on size: no palette
-      testing::CodedCel(3, 3, 2, testing::Palette(4), true),      // both
+      testing::CelWithImageTail(5, -4, 2),                    // refused on size: no palette
+      testing::CodedCel(3, 3, 2, testing::Palette(4), true),  // both
       testing::ShortCcbCel(4, 1, Bytes(8, 3)),
       testing::CodedCel(5, 2, 6, {}),
   };

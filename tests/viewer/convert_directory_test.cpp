@@ -1,11 +1,12 @@
 // Convert Current Dir: order, outputs, log lines, carried state, and the same result on several
 // threads as on one.
 
+#include "viewer/convert_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
 #include "viewer_fixtures.h"
 
@@ -83,7 +84,8 @@ TEST(ConvertDirectory, ListOrderOutputsBesideFilesAndLogLines) {
                                                    "b_noplut.cel", "b_noplut.cel.bmp", "c_text.txt",
                                                    "e.imag", "e.imag.bmp", "f_folder"}));
   // The cel without a palette was decoded with the one read just before it.
-  EXPECT_EQ(testing::ReadAll(dir.File("b_noplut.cel.bmp")), testing::ReadAll(dir.File("A_plut.cel.bmp")));
+  EXPECT_EQ(testing::ReadAll(dir.File("b_noplut.cel.bmp")),
+            testing::ReadAll(dir.File("A_plut.cel.bmp")));
   // The picture area ends with the last picture converted.
   EXPECT_EQ(image1.Width, 2);
 }
@@ -106,9 +108,9 @@ TEST(ConvertDirectory, FailedWriteIsLoggedAndEndsTheRunOnAnyThreadCount) {
     EXPECT_EQ(s.lines[1], "b.cel - Cel saved as BMP.");
     EXPECT_EQ(s.lines[2].rfind("c.cel - not saved: cannot replace ", 0), 0u) << s.lines[2];
     EXPECT_EQ(s.failed, 1u);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.cel", "a.cel.bmp", "b.cel", "b.cel.bmp",
-                                                     "c.cel", "c.cel.bmp", "d.cel", "e.cel",
-                                                     "e.cel.bmp"}));
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"a.cel", "a.cel.bmp", "b.cel", "b.cel.bmp", "c.cel",
+                                        "c.cel.bmp", "d.cel", "e.cel", "e.cel.bmp"}));
     EXPECT_EQ(testing::ReadAll(dir.File("e.cel.bmp")), (Bytes{1, 2, 3}));
     // The picture area shows the entry that failed, as one thread leaves it.
     if (jobs == 1) shown1 = image1.Words;

@@ -1,11 +1,12 @@
 // The reader cascade of a file selection and the archive probe beside it.
 
+#include "viewer/display_file.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "tools/archive/big_builder.h"
-#include "viewer/display_file.h"
 #include "viewer_fixtures.h"
 
 namespace qm::viewer {
@@ -25,12 +26,29 @@ struct CascadeCase {
 TEST(DisplayFile, TriesCelThenImageThenStreamAndStopsAtTheFirstThatAccepts) {
   const std::vector<CascadeCase> cases = {
       {"coded cel", testing::CodedCel(4, 2, 8, testing::Palette(1)), ShownKind::Cel, 0, 0, {}, {}},
-      {"depth code 0: nothing else tried", testing::CelWithImageTail(0x10, 4, 2), ShownKind::None,
-       0, {}, {}, {}, true},
-      {"depth code 7: nothing else tried", testing::CelWithImageTail(0x17, 4, 2), ShownKind::None,
-       0, {}, {}, {}, true},
-      {"cel refused: the image reader takes it", testing::CelWithImageTail(5, -4, 2),
-       ShownKind::Image, 5, {}, 0, {}},
+      {"depth code 0: nothing else tried",
+       testing::CelWithImageTail(0x10, 4, 2),
+       ShownKind::None,
+       0,
+       {},
+       {},
+       {},
+       true},
+      {"depth code 7: nothing else tried",
+       testing::CelWithImageTail(0x17, 4, 2),
+       ShownKind::None,
+       0,
+       {},
+       {},
+       {},
+       true},
+      {"cel refused: the image reader takes it",
+       testing::CelWithImageTail(5, -4, 2),
+       ShownKind::Image,
+       5,
+       {},
+       0,
+       {}},
       {"stream", testing::GreyStream(8, 8, {100, 200}), ShownKind::Stream, 3, {}, 3, 0},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, ShownKind::None, 3, {}, 3, 2},
   };
@@ -90,7 +108,8 @@ TEST(DisplayFile, StillPicturesExchangeRedAndBlueStreamFramesDoNot) {
   ASSERT_EQ(DisplayFile(v, dir.Write("s", testing::GreyStream(8, 4, {0x40})), image1, frame),
             kDisplayShown);
   EXPECT_EQ(v.stream.StreamOpen, 1);
-  EXPECT_EQ(image1.Words, std::vector<uint32_t>(v.picture.Pixels().begin(), v.picture.Pixels().end()));
+  EXPECT_EQ(image1.Words,
+            std::vector<uint32_t>(v.picture.Pixels().begin(), v.picture.Pixels().end()));
 
   // The next file closes the stream before its readers run.
   ASSERT_EQ(DisplayFile(v, dir.Write("c", testing::CodedCel(4, 2, 8, testing::Palette(2))), image1,

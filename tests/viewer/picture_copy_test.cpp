@@ -1,8 +1,8 @@
 // The two copy rules from the picture buffer to the screen bitmaps.
 
-#include <gtest/gtest.h>
-
 #include "viewer/picture_copy.h"
+
+#include <gtest/gtest.h>
 
 namespace qm::viewer {
 namespace {
@@ -32,7 +32,8 @@ TEST(PictureCopy, PlaybackFrameCopyClearsTheFourthByteAndRefillsAnEmptiedBitmap)
   CopyStreamFrame(p, frame);
   EXPECT_EQ(frame.Width, 2);
   EXPECT_EQ(frame.Height, 2);
-  EXPECT_EQ(frame.Words, (std::vector<uint32_t>{0x00112233u, 0x00000001u, 0x00FFFFFFu, 0x00345678u}));
+  EXPECT_EQ(frame.Words,
+            (std::vector<uint32_t>{0x00112233u, 0x00000001u, 0x00FFFFFFu, 0x00345678u}));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // BMP bytes, the PNG round trip, and what happens when there is nothing or nowhere to write.
 
+#include "viewer/picture_writer.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <filesystem>
 
-#include "viewer/picture_writer.h"
 #include "viewer_fixtures.h"
 
 namespace qm::viewer {
@@ -26,6 +27,8 @@ TEST(WriteBmp, HeadersThenRowsBottomUpBlueGreenRedFourthByte) {
   TempDir dir;
   const std::string path = dir.File("p.bmp");
   ASSERT_TRUE(WriteBmp(ThreeByTwo(), path));
+  // One header field or row a line.
+  // clang-format off
   const Bytes expected = {
       'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,           // file header: size 54 + 24
       40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0,         // width 3, height 2 (bottom-up)
@@ -34,6 +37,7 @@ TEST(WriteBmp, HeadersThenRowsBottomUpBlueGreenRedFourthByte) {
       0xCC, 0xBB, 0xAA, 0x01, 0xFF, 0xEE, 0xDD, 0x00, 0x03, 0x02, 0x01, 0x80,  // bottom row
       0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0xFF, 0x99, 0x88, 0x77, 0x00,  // top row
   };
+  // clang-format on
   EXPECT_EQ(testing::ReadAll(path), expected);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"p.bmp"});  // no temporary left behind
 }

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <optional>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,7 +58,8 @@ inline Bytes ReadAll(const std::string& path) {
 
 inline std::array<uint16_t, 32> Palette(uint16_t seed) {
   std::array<uint16_t, 32> p{};
-  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint16_t>((seed * 977u + i * 1237u) & 0x7FFF);
+  for (size_t i = 0; i < p.size(); ++i)
+    p[i] = static_cast<uint16_t>((seed * 977u + i * 1237u) & 0x7FFF);
   return p;
 }
 
@@ -119,7 +120,8 @@ inline Bytes GreyCinepakFrame(uint16_t w, uint16_t h, uint8_t y) {
 }
 
 // A stream of grey frames, one per luma value, each lasting `duration` ticks.
-inline Bytes GreyStream(uint16_t w, uint16_t h, const std::vector<uint8_t>& lumas, int32_t duration = 3) {
+inline Bytes GreyStream(uint16_t w, uint16_t h, const std::vector<uint8_t>& lumas,
+                        int32_t duration = 3) {
   streamgen::StreamBuilder s;
   s.FilmHeader(w, h, static_cast<int32_t>(lumas.size()));
   for (uint8_t y : lumas) s.FilmFrame(duration, GreyCinepakFrame(w, h, y));

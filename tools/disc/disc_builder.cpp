@@ -92,9 +92,8 @@ struct Writer {
         const uint32_t at = PlaceDirectory(child, childKey, false, options);
         records.push_back({&child, {at}, child.blocks * kBlock, child.blocks, childKey});
       } else {
-        records.push_back(
-            {&child, PlaceFile(child, childKey), static_cast<uint32_t>(Size(child)),
-             static_cast<uint32_t>((Size(child) + kBlock - 1) / kBlock), childKey});
+        records.push_back({&child, PlaceFile(child, childKey), static_cast<uint32_t>(Size(child)),
+                           static_cast<uint32_t>((Size(child) + kBlock - 1) / kBlock), childKey});
       }
     }
     std::vector<int32_t> chain = dir.chain;

@@ -8,7 +8,9 @@ namespace {
 
 uint32_t StoredValue(int32_t v) { return v == kTransparent ? 0u : static_cast<uint32_t>(v); }
 
-void PutBytes(ByteVec& out, const ByteVec& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void PutBytes(ByteVec& out, const ByteVec& bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 int OffsetBits(int bpp) { return bpp >= 8 ? 16 : 8; }
 
@@ -38,7 +40,8 @@ void PackRow(PackedRowWriter& w, const std::vector<int32_t>& row) {
     } else {
       // A literal runs until a repeat worth its own packet, a transparent pixel or 64 values.
       int32_t n = 0;
-      while (x + n < width && n < 64 && row[x + n] != kTransparent && RunLength(row, x + n) < 3) ++n;
+      while (x + n < width && n < 64 && row[x + n] != kTransparent && RunLength(row, x + n) < 3)
+        ++n;
       if (n == 0) n = 1;
       w.Header(1, n);
       for (int32_t i = 0; i < n; ++i) w.Value(StoredValue(row[x + i]));
@@ -124,8 +127,7 @@ ByteVec PackUnpackedRows(const std::vector<int32_t>& values, int32_t width, int3
   return out;
 }
 
-ByteVec PackPackedRows(const std::vector<int32_t>& values, int32_t width, int32_t height,
-                       int bpp) {
+ByteVec PackPackedRows(const std::vector<int32_t>& values, int32_t width, int32_t height, int bpp) {
   ByteVec out;
   for (int32_t y = 0; y < height; ++y) {
     PackedRowWriter row(bpp);
@@ -162,8 +164,8 @@ ByteVec PackedRowWriter::Finish(std::optional<uint32_t> offset) const {
 
 ByteVec BuildCel(const CelPicture& picture) {
   CelFileParts parts;
-  parts.flags = (picture.preambleInPdat ? 0u : kFlagCcbPreamble) |
-                (picture.packed ? kFlagPacked : 0u);
+  parts.flags =
+      (picture.preambleInPdat ? 0u : kFlagCcbPreamble) | (picture.packed ? kFlagPacked : 0u);
   parts.pre0 = DepthCode(picture.bpp) | (picture.coded ? 0u : kPre0Uncoded) |
                (static_cast<uint32_t>(std::max(picture.height - 1, 0)) & 0x3FFu) << 6;
   parts.pre1 = static_cast<uint32_t>(std::max(picture.width - 1, 0)) & 0x7FFu;

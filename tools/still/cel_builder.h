@@ -42,7 +42,8 @@ struct CelFileParts {
 ByteVec BuildCelFile(const CelFileParts& parts);
 
 // Unpacked rows: each value in bpp bits, rows padded to whole 32-bit words.
-ByteVec PackUnpackedRows(const std::vector<int32_t>& values, int32_t width, int32_t height, int bpp);
+ByteVec PackUnpackedRows(const std::vector<int32_t>& values, int32_t width, int32_t height,
+                         int bpp);
 
 // Packed rows: row offset, then repeat, literal and transparent packets, an end packet after
 // trailing transparent pixels, rows padded to whole words and at least two words long.

@@ -102,7 +102,8 @@ std::vector<int32_t> ToUncoded8(const RgbPicture& picture) {
 IndexedPicture Quantise(const RgbPicture& picture, int colours) {
   std::vector<Rgb> pixels;
   for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
-    pixels.push_back({double(picture.rgb[i]), double(picture.rgb[i + 1]), double(picture.rgb[i + 2])});
+    pixels.push_back(
+        {double(picture.rgb[i]), double(picture.rgb[i + 1]), double(picture.rgb[i + 2])});
   }
   IndexedPicture out;
   if (pixels.empty()) return out;
@@ -113,7 +114,8 @@ IndexedPicture Quantise(const RgbPicture& picture, int colours) {
   });
   std::vector<Rgb> centres;
   for (int i = 0; i < colours; ++i) {
-    centres.push_back(sorted[(sorted.size() - 1) * static_cast<size_t>(i) / std::max(colours - 1, 1)]);
+    centres.push_back(
+        sorted[(sorted.size() - 1) * static_cast<size_t>(i) / std::max(colours - 1, 1)]);
   }
   for (int round = 0; round < 8; ++round) {
     std::vector<Rgb> sum(centres.size(), Rgb{0, 0, 0});
@@ -126,7 +128,8 @@ IndexedPicture Quantise(const RgbPicture& picture, int colours) {
       ++count[k];
     }
     for (size_t k = 0; k < centres.size(); ++k) {
-      if (count[k] > 0) centres[k] = {sum[k].r / count[k], sum[k].g / count[k], sum[k].b / count[k]};
+      if (count[k] > 0)
+        centres[k] = {sum[k].r / count[k], sum[k].g / count[k], sum[k].b / count[k]};
     }
   }
   for (size_t k = 0; k < centres.size(); ++k) {
