@@ -90,11 +90,15 @@ struct Worker {
   ViewerState own;
   ScreenBitmap image1, frameBitmap;
   bool showedAny = false;
+  // Bytes of the prepared pictures of this run up to each entry (held[0] = 0), so that what the
+  // run holds beyond the written ones is known without touching results the writer owns.
+  std::vector<uint64_t> held{0};
 };
 
-// How many entries a worker may prepare beyond what is written: bounds the pictures held in
-// memory.
+// How many entries a worker may prepare beyond what is written, and how many bytes of prepared
+// pictures it may hold: many small pictures are held cheaply, but a few huge ones must not pile up.
 constexpr size_t kMaxAhead = 256;
+constexpr uint64_t kMaxHeldBytes = 64u << 20;
 // Results are handed over in small batches, so that neither side wakes the other for every file.
 constexpr size_t kBatch = 16;
 // How often the writing thread looks for a batch, yielding between looks, before it sleeps.
@@ -117,16 +121,23 @@ void RunWorker(Worker& w, const std::string& directory, const std::vector<std::s
   CarriedStateBefore(paths, w.begin, initial).ApplyTo(w.own.cel);
   for (size_t i = w.begin; i < w.end;) {
     const size_t batchEnd = std::min(w.end, i + kBatch);
-    for (; i < batchEnd; ++i) {
+    const uint64_t batchStart = w.held.back();
+    for (; i < batchEnd && w.held.back() - batchStart < kMaxHeldBytes; ++i) {
       board.results[i] = ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap);
       if (board.results[i].outcome != ConvertOutcome::NotShown) w.showedAny = true;
+      const auto& pending = board.results[i].pending;
+      w.held.push_back(w.held.back() + (pending ? pending->HeldBytes() : 0));
     }
     w.ready.store(i, std::memory_order_release);
     std::unique_lock lock(board.mutex);
     board.produced.notify_one();
-    // A later run waits only once it is far ahead of the writing within its own run.
-    board.consumed.wait(
-        lock, [&] { return board.stop || i < std::max(board.written, w.begin) + kMaxAhead; });
+    // A later run waits only once it is far ahead of the writing within its own run, in entries
+    // or in bytes; a run that holds nothing unwritten never waits.
+    board.consumed.wait(lock, [&] {
+      const size_t base = std::max(board.written, w.begin);
+      const uint64_t holding = base >= i ? 0 : w.held[i - w.begin] - w.held[base - w.begin];
+      return board.stop || (i < base + kMaxAhead && holding <= kMaxHeldBytes);
+    });
     if (board.stop) return;
   }
 }

@@ -34,6 +34,8 @@ class OutputFile {
   // them: a picture can be prepared on one thread and written on another when its turn comes,
   // and one never written leaves nothing on disk.
   void KeepInMemory() { inMemory_ = true; }
+  // The bytes gathered in memory so far (0 for a file written directly).
+  size_t HeldBytes() const { return bytes_.size(); }
   const std::string& Error() const { return error_; }
   const std::string& Target() const { return target_; }
   int NativeHandle() const { return fd_; }
