@@ -29,6 +29,7 @@ void TForm1::Button1Click() {
   // The cels of a multi-cel file step like a stream's frames.
   if (viewer::CelFramesOpen(v)) {
     if (viewer::StepCelFrameInto(v, Image1->Bitmap())) Image1->Refresh(true);
+    ShowCurrent(false);  // the picture window follows the stepped cel
     return;
   }
   if (stream::NextStreamFrame(v.stream, v.picture) != 0) return;
@@ -58,7 +59,10 @@ void TForm1::Timer1Timer() {
   auto& v = unit_.Viewer;
   auto& s = v.stream;
   if (viewer::CelFramesOpen(v)) {
-    if (viewer::CelPlaybackTickInto(v, Image1->Bitmap())) Image1->Refresh();
+    if (viewer::CelPlaybackTickInto(v, Image1->Bitmap())) {
+      Image1->Refresh();
+      ShowCurrent(false);
+    }
     s.StreamPlaying = v.cels.playing ? 1 : 0;  // play-or-stop follows the cels
   }
   if (s.StreamPlaying == 0 || s.StreamOpen == 0) {
