@@ -203,7 +203,10 @@ TEST_F(CliTest, ProbeAndInfoDoNotAllocateThePictureAFileDeclares) {
   const CliRun info = Cli({"info", s});
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_NE(info.out.find("stream, Cinepak 4096 x 4096"), std::string::npos) << info.out;
-  for (const CliRun* r : {&probe, &info}) EXPECT_LT(r->maxRssKb, 60 * 1024);
+  // Against the same command on a tiny stream, so that the sanitizers' own memory does not count.
+  const CliRun small =
+      Cli({"probe", dir.Write("small.str", viewer::testing::GreyStream(8, 4, {9}))});
+  for (const CliRun* r : {&probe, &info}) EXPECT_LT(r->maxRssKb, small.maxRssKb + 32 * 1024);
 
   // Without decoding, a first frame chunk cut short is still seen: the window would not show it.
   Bytes cut = viewer::testing::GreyStream(8, 4, {9});
