@@ -16,16 +16,16 @@ std::string Choices(const std::string& values) {
 
 }  // namespace
 
-bool ReadFormatOption(const CommandArgs& args, const OptionSpec& spec,
+bool ReadFormatOption(const CommandArgs& args, const OptionSpec& option,
                       std::optional<viewer::PictureFormat>& format) {
   format = viewer::PictureFormat::Bmp;
-  const std::optional<std::string> value = args.Value(spec.Key());
+  const std::optional<std::string> value = args.Value(option.Key());
   if (!value) return true;
   format = viewer::ParsePictureFormat(*value);
   if (format) return true;
-  const std::string values = spec.value;
+  const std::string values = option.value;
   if (*value == "none" && values.find("none") != std::string::npos) return true;
-  UsageError(spec.Key() + " must be " + Choices(values));
+  UsageError(option.Key() + " must be " + Choices(values));
   return false;
 }
 

@@ -60,18 +60,18 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
   std::optional<sound::StreamSound> sound;
   if (!PickSound(file, options, sound, result)) return result;
 
-  VideoSpec spec;
-  spec.Format = options.Format;
-  spec.Width = track.Width;
-  spec.Height = track.Height;
+  VideoSpec layout;
+  layout.Format = options.Format;
+  layout.Width = track.Width;
+  layout.Height = track.Height;
   if (sound) {
-    spec.HasSound = true;
-    spec.Rate = sound->Source.Header.Rate;
-    spec.Channels = sound->Source.Header.Channels;
-    spec.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * kUnitsPerTick;
+    layout.HasSound = true;
+    layout.Rate = sound->Source.Header.Rate;
+    layout.Channels = sound->Source.Header.Channels;
+    layout.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * kUnitsPerTick;
   }
   VideoWriter writer;
-  if (!writer.Open(target, spec)) return Refuse(ExportStatus::Failed, writer.Error());
+  if (!writer.Open(target, layout)) return Refuse(ExportStatus::Failed, writer.Error());
 
   FrameDecoder decoder(file, track);
   size_t soundDone = 0;
@@ -86,7 +86,7 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
     ++result.Frames;
     if (sound) {
       const size_t upTo = FramesBefore(*sound, frame.Time + frame.Duration);
-      const size_t ch = spec.Channels;
+      const size_t ch = layout.Channels;
       if (upTo > soundDone &&
           !writer.WriteSound(
               std::span(sound->Samples).subspan(soundDone * ch, (upTo - soundDone) * ch))) {
@@ -99,7 +99,7 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
     }
   }
   // Sound that goes on after the last picture is kept whole.
-  if (sound && !writer.WriteSound(std::span(sound->Samples).subspan(soundDone * spec.Channels))) {
+  if (sound && !writer.WriteSound(std::span(sound->Samples).subspan(soundDone * layout.Channels))) {
     return Refuse(ExportStatus::Failed, writer.Error());
   }
   if (!writer.Finish()) return Refuse(ExportStatus::Failed, writer.Error());

@@ -69,7 +69,7 @@ std::string MakeTemporary(const std::string& target, std::string& error) {
 
 struct VideoWriter::Impl {
   std::string target, temp, error;
-  VideoSpec spec;
+  VideoSpec layout;
   std::unique_ptr<AVFormatContext, FormatFree> format;
   std::unique_ptr<AVCodecContext, CodecFree> video, audio;
   AVStream* videoStream = nullptr;
@@ -104,7 +104,7 @@ AVStream* VideoWriter::Impl::AddStream(AVCodecContext* c) {
 }
 
 bool VideoWriter::Impl::OpenVideo() {
-  const bool mkv = spec.Format == VideoFormat::Mkv;
+  const bool mkv = layout.Format == VideoFormat::Mkv;
   const AVCodec* codec =
       mkv ? avcodec_find_encoder(AV_CODEC_ID_FFV1) : avcodec_find_encoder_by_name("libx264");
   if (!codec)
@@ -114,8 +114,8 @@ bool VideoWriter::Impl::OpenVideo() {
   if (!video) return Fail("out of memory");
   AVCodecContext* c = video.get();
   // H.264 in 4:2:0 needs even sides; FFV1 keeps the picture exactly, in its own byte order.
-  c->width = mkv ? spec.Width : (spec.Width + 1) & ~1;
-  c->height = mkv ? spec.Height : (spec.Height + 1) & ~1;
+  c->width = mkv ? layout.Width : (layout.Width + 1) & ~1;
+  c->height = mkv ? layout.Height : (layout.Height + 1) & ~1;
   c->pix_fmt = mkv ? AV_PIX_FMT_0RGB32 : AV_PIX_FMT_YUV420P;
   c->time_base = {1, 1200};  // the film track's unit
   c->thread_count = 1;
@@ -137,7 +137,7 @@ bool VideoWriter::Impl::OpenVideo() {
   picture->height = c->height;
   if (!Check(av_frame_get_buffer(picture.get(), 0), "cannot allocate a picture")) return false;
   if (!mkv) {
-    scale.reset(sws_getContext(spec.Width, spec.Height, AV_PIX_FMT_0RGB32, c->width, c->height,
+    scale.reset(sws_getContext(layout.Width, layout.Height, AV_PIX_FMT_0RGB32, c->width, c->height,
                                AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scale) return Fail("cannot convert the pictures for H.264");
   }
@@ -145,19 +145,19 @@ bool VideoWriter::Impl::OpenVideo() {
 }
 
 bool VideoWriter::Impl::OpenAudio() {
-  const bool mkv = spec.Format == VideoFormat::Mkv;
+  const bool mkv = layout.Format == VideoFormat::Mkv;
   const AVCodec* codec = avcodec_find_encoder(mkv ? AV_CODEC_ID_FLAC : AV_CODEC_ID_AAC);
   if (!codec)
     return Fail(mkv ? "this FFmpeg has no FLAC encoder" : "this FFmpeg has no AAC encoder");
   audio.reset(avcodec_alloc_context3(codec));
   if (!audio) return Fail("out of memory");
   AVCodecContext* c = audio.get();
-  c->sample_rate = static_cast<int>(spec.Rate);
-  av_channel_layout_default(&c->ch_layout, static_cast<int>(spec.Channels));
+  c->sample_rate = static_cast<int>(layout.Rate);
+  av_channel_layout_default(&c->ch_layout, static_cast<int>(layout.Channels));
   c->sample_fmt = mkv ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
   c->time_base = {1, c->sample_rate};
   c->thread_count = 1;
-  if (!mkv) c->bit_rate = 96000 * static_cast<int64_t>(spec.Channels);
+  if (!mkv) c->bit_rate = 96000 * static_cast<int64_t>(layout.Channels);
   if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (!Check(avcodec_open2(c, codec, nullptr), "cannot open the sound encoder")) return false;
   audioStream = AddStream(c);
@@ -170,7 +170,7 @@ bool VideoWriter::Impl::OpenAudio() {
   if (av_channel_layout_copy(&sound->ch_layout, &c->ch_layout) < 0) return Fail("out of memory");
   if (!Check(av_frame_get_buffer(sound.get(), 0), "cannot allocate sound")) return false;
   // The first sample plays at the first SSMP's time.
-  soundPts = av_rescale(spec.SoundStart, spec.Rate, 1200);
+  soundPts = av_rescale(layout.SoundStart, layout.Rate, 1200);
   return true;
 }
 
@@ -197,7 +197,7 @@ bool VideoWriter::Impl::EncodeSound(int samples) {
   AVFrame* f = sound.get();
   if (!Check(av_frame_make_writable(f), "cannot allocate sound")) return false;
   f->nb_samples = samples;
-  const auto channels = static_cast<size_t>(spec.Channels);
+  const auto channels = static_cast<size_t>(layout.Channels);
   const size_t n = static_cast<size_t>(samples) * channels;
   if (f->format == AV_SAMPLE_FMT_S16) {
     std::memcpy(f->data[0], pending.data(), n * sizeof(int16_t));
@@ -227,14 +227,14 @@ VideoWriter::~VideoWriter() {
 
 const std::string& VideoWriter::Error() const { return impl_->error; }
 
-bool VideoWriter::Open(const std::string& target, const VideoSpec& spec) {
+bool VideoWriter::Open(const std::string& target, const VideoSpec& layout) {
   Impl& m = *impl_;
   m.target = target;
-  m.spec = spec;
+  m.layout = layout;
   m.temp = MakeTemporary(target, m.error);
   if (m.temp.empty()) return false;
   AVFormatContext* f = nullptr;
-  const char* muxer = spec.Format == VideoFormat::Mkv ? "matroska" : "mp4";
+  const char* muxer = layout.Format == VideoFormat::Mkv ? "matroska" : "mp4";
   if (!m.Check(avformat_alloc_output_context2(&f, nullptr, muxer, m.temp.c_str()),
                "cannot make the container")) {
     return false;
@@ -243,7 +243,7 @@ bool VideoWriter::Open(const std::string& target, const VideoSpec& spec) {
   m.packet.reset(av_packet_alloc());
   if (!m.packet) return m.Fail("out of memory");
   if (!m.OpenVideo()) return false;
-  if (spec.HasSound && !m.OpenAudio()) return false;
+  if (layout.HasSound && !m.OpenAudio()) return false;
   if (!m.Check(avio_open(&f->pb, m.temp.c_str(), AVIO_FLAG_WRITE), "cannot write the file")) {
     return false;
   }
@@ -255,11 +255,11 @@ bool VideoWriter::WriteFrame(std::span<const uint32_t> pixels, int64_t time, int
   AVFrame* f = m.picture.get();
   if (!m.Check(av_frame_make_writable(f), "cannot allocate a picture")) return false;
   const auto* src = reinterpret_cast<const uint8_t*>(pixels.data());
-  const int srcStride = m.spec.Width * 4;
+  const int srcStride = m.layout.Width * 4;
   if (m.scale) {
-    sws_scale(m.scale.get(), &src, &srcStride, 0, m.spec.Height, f->data, f->linesize);
+    sws_scale(m.scale.get(), &src, &srcStride, 0, m.layout.Height, f->data, f->linesize);
   } else {
-    for (int y = 0; y < m.spec.Height; ++y) {
+    for (int y = 0; y < m.layout.Height; ++y) {
       std::memcpy(f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0],
                   src + static_cast<ptrdiff_t>(y) * srcStride, static_cast<size_t>(srcStride));
     }
@@ -274,7 +274,7 @@ bool VideoWriter::WriteSound(std::span<const int16_t> samples) {
   Impl& m = *impl_;
   if (!m.audio) return true;
   m.pending.insert(m.pending.end(), samples.begin(), samples.end());
-  const size_t frame = static_cast<size_t>(m.sound->nb_samples) * m.spec.Channels;
+  const size_t frame = static_cast<size_t>(m.sound->nb_samples) * m.layout.Channels;
   const int whole = m.sound->nb_samples;
   while (m.pending.size() >= frame) {
     if (!m.EncodeSound(whole)) return false;
@@ -285,10 +285,10 @@ bool VideoWriter::WriteSound(std::span<const int16_t> samples) {
 bool VideoWriter::Finish() {
   Impl& m = *impl_;
   if (m.audio && !m.pending.empty()) {
-    const int left = static_cast<int>(m.pending.size() / m.spec.Channels);
+    const int left = static_cast<int>(m.pending.size() / m.layout.Channels);
     // An encoder that takes only whole frames gets the last one padded with silence.
     if (!(m.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)) {
-      m.pending.resize(static_cast<size_t>(m.sound->nb_samples) * m.spec.Channels, 0);
+      m.pending.resize(static_cast<size_t>(m.sound->nb_samples) * m.layout.Channels, 0);
     }
     if (!m.EncodeSound(m.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME
                            ? left

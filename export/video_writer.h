@@ -29,7 +29,7 @@ class VideoWriter {
 
   // False with Error() saying why (an encoder missing from this FFmpeg, a folder that cannot be
   // written).
-  bool Open(const std::string& target, const VideoSpec& spec);
+  bool Open(const std::string& target, const VideoSpec& layout);
   // One picture of Width x Height 0x00RRGGBB words, shown at `time` for `duration` (1/1200 s).
   bool WriteFrame(std::span<const uint32_t> pixels, int64_t time, int64_t duration);
   // Interleaved 16-bit samples, in order; may be called with any number of frames.
