@@ -84,7 +84,7 @@ namespace {
 
 // Everything up to the allocation; the VDL lines are read only when `lines` is given.
 int32_t Prepare(PictureBuffer& picture, Bytes file, ImagFacts& f, std::optional<ImagExtra> only,
-                std::vector<ClutState>* lines, ImagChunks& c) {
+                VdlLines* lines, ImagChunks& c) {
   f = ImagFacts{};
   if (static_cast<int64_t>(file.size()) > kMaxStillFileBytes) return kImagXFileTooLong;
   const ChunkList list = WalkChunks(file);
@@ -95,7 +95,7 @@ int32_t Prepare(PictureBuffer& picture, Bytes file, ImagFacts& f, std::optional<
   if (!c.pdat) return kImagXNoPdat;
   if (!Supported(f.header) || !LayoutOf(f.header).known) return kImagXUnsupported;
   if (f.extra == ImagExtra::Vdl) {
-    std::vector<ClutState> scratch;
+    VdlLines scratch;
     // Describing still reads the records: a VDL of no known layout refuses the file either way.
     const int32_t height = lines ? f.header.height : 0;
     if (ReadVdlLines(ChunkBody(file, *c.vdl), height, lines ? *lines : scratch, &f.vdl) !=
@@ -118,7 +118,7 @@ int32_t LoadImagExtendedBytes(PictureBuffer& picture, std::span<const uint8_t> f
   ImagFacts local;
   ImagFacts& f = facts ? *facts : local;
   ImagChunks c;
-  std::vector<ClutState> lines;
+  VdlLines lines;
   if (const int32_t r = Prepare(picture, fileBytes, f, only, &lines, c); r != kImagXRead) {
     return r;
   }

@@ -92,12 +92,14 @@ ImagLayout LayoutOf(const ImagHeader& h) {
 }
 
 void DecodeImagPixels(std::span<const uint8_t> pdat, const ImagLayout& layout,
-                      const std::vector<ClutState>& lines, PictureBuffer& picture) {
+                      const VdlLines& lines, PictureBuffer& picture) {
   const auto width = static_cast<size_t>(picture.PictureWidth);
   const auto height = static_cast<size_t>(picture.PictureHeight);
   uint32_t* out = picture.PicturePixels.get();
+  size_t run = 0;
   for (size_t y = 0; y < height; ++y) {
-    const ClutState* clut = y < lines.size() ? &lines[y] : nullptr;
+    while (run + 1 < lines.firstLine.size() && lines.firstLine[run + 1] <= y) ++run;
+    const ClutState* clut = run < lines.states.size() ? &lines.states[run] : nullptr;
     for (size_t x = 0; x < width; ++x) out[y * width + x] = Pixel(pdat, layout, x, y, clut);
   }
 }

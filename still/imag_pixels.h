@@ -25,9 +25,9 @@ struct ImagLayout {
 ImagLayout LayoutOf(const ImagHeader& header);
 
 // Fills every pixel of the allocated picture from the PDAT body; bytes the body lacks read as
-// zero. lines holds one colour state per row, or is empty for the fixed ramp.
+// zero. lines holds the rows' colour states, or is empty for the fixed ramp.
 void DecodeImagPixels(std::span<const uint8_t> pdat, const ImagLayout& layout,
-                      const std::vector<ClutState>& lines, PictureBuffer& picture);
+                      const VdlLines& lines, PictureBuffer& picture);
 
 // One channel of a 32-bit pixel pair: coarse index a from the high half, fine index b from the
 // low half, through the fixed table of the 24-bit slideshow display.

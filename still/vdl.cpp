@@ -62,7 +62,7 @@ ClutState StartupClut() {
   return s;
 }
 
-int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, std::vector<ClutState>& lines,
+int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, VdlLines& lines,
                      VdlFacts* facts) {
   const auto count = static_cast<uint32_t>(ReadBE32(body, 0));
   if (count == 0) return kVdlNoRecords;
@@ -74,24 +74,25 @@ int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, std::vector<
   if (layout == nullptr) return kVdlBadRecordSize;
   if (facts) *facts = {static_cast<int32_t>(count), static_cast<int32_t>(layout->bytes)};
 
-  lines.clear();
+  lines = {};
   const auto total = static_cast<size_t>(std::max(height, 0));
-  lines.reserve(total);
+  size_t covered = 0;
   ClutState s = StartupClut();
-  for (uint32_t i = 0; i < count && lines.size() < total; ++i) {
+  for (uint32_t i = 0; i < count && covered < total; ++i) {
     const size_t at = 4 + i * layout->bytes;
     const auto control = static_cast<uint32_t>(ReadBE32(body, at + 4 * layout->controlWord));
     const size_t commands = std::min<size_t>((control >> 9) & 63, layout->maxCommands);
     for (size_t k = 0; k < commands; ++k) {
       ApplyCommand(s, static_cast<uint32_t>(ReadBE32(body, at + 4 * (layout->firstCommand + k))));
     }
-    // Persistence 0 lasts to the bottom of the screen.
+    // Persistence 0 lasts to the bottom of the screen. The last run carries on to the bottom too:
+    // a single record colours the whole picture.
     const uint32_t persistence = control & 0x1FF;
-    const size_t last = persistence == 0 ? total : std::min(total, lines.size() + persistence);
-    lines.resize(last, s);
+    const size_t last = persistence == 0 ? total : std::min(total, covered + persistence);
+    lines.states.push_back(s);
+    lines.firstLine.push_back(covered);
+    covered = last;
   }
-  // Lines after the last record keep its state: a single record colours the whole picture.
-  lines.resize(total, s);
   return kVdlRead;
 }
 

@@ -32,9 +32,17 @@ struct VdlFacts {
   int32_t recordBytes = 0;  // 160 or 144
 };
 
+// The colour state of every line as runs: states[i] holds from line firstLine[i] up to the next
+// run's first line. Kept as runs, not one state per line, so a tall picture with a short VDL costs
+// memory by its records, not by its height.
+struct VdlLines {
+  std::vector<ClutState> states;
+  std::vector<size_t> firstLine;
+};
+
 // Reads the chunk body (the part after the size word: the record count, then the records) and
-// fills one state per line, height lines in all. Lines past the last record keep its state.
-int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, std::vector<ClutState>& lines,
+// works out the runs for height lines. Lines past the last record keep its state.
+int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, VdlLines& lines,
                      VdlFacts* facts = nullptr);
 
 // The 15-bit pixel value p through a line's tables, as a still-picture word (red in bits 0-7).

@@ -163,6 +163,15 @@ TEST(ImagVdl, DamagedChunksGiveAResultNotACrash) {
   oddSize[6] = static_cast<uint8_t>(oddSize.size() >> 8);
   EXPECT_EQ(withVdl(oddSize), kImagXBadVdl);
 
+  // A header claiming two billion lines: the lines' colours are runs by record, so reading the VDL
+  // holds one state, and the picture is refused for its size, not by running out of memory.
+  VdlLines lines;
+  ASSERT_EQ(ReadVdlLines(std::span<const uint8_t>(vdl).subspan(8), 0x7FFFFFFF, lines), kVdlRead);
+  EXPECT_EQ(lines.states.size(), 2u);
+  EXPECT_EQ(Load(stillgen::BuildImagFile(Fields(4, 0x7FFFFFFF), stillgen::Pixels16(4, 2, p, 1), vdl))
+                .result,
+            kImagXBadSize);
+
   // Cut anywhere: whatever comes out, nothing is read or written outside a buffer.
   const ByteVec whole = stillgen::BuildImagFile(Fields(4, 2), stillgen::Pixels16(4, 2, p, 1), vdl);
   for (size_t n = 0; n < whole.size(); ++n) {
