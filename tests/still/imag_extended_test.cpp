@@ -168,9 +168,10 @@ TEST(ImagVdl, DamagedChunksGiveAResultNotACrash) {
   VdlLines lines;
   ASSERT_EQ(ReadVdlLines(std::span<const uint8_t>(vdl).subspan(8), 0x7FFFFFFF, lines), kVdlRead);
   EXPECT_EQ(lines.states.size(), 2u);
-  EXPECT_EQ(Load(stillgen::BuildImagFile(Fields(4, 0x7FFFFFFF), stillgen::Pixels16(4, 2, p, 1), vdl))
-                .result,
-            kImagXBadSize);
+  EXPECT_EQ(
+      Load(stillgen::BuildImagFile(Fields(4, 0x7FFFFFFF), stillgen::Pixels16(4, 2, p, 1), vdl))
+          .result,
+      kImagXBadSize);
 
   // Cut anywhere: whatever comes out, nothing is read or written outside a buffer.
   const ByteVec whole = stillgen::BuildImagFile(Fields(4, 2), stillgen::Pixels16(4, 2, p, 1), vdl);
