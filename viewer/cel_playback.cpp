@@ -1,6 +1,7 @@
 #include "viewer/cel_playback.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "still/cel_extended.h"
@@ -17,6 +18,14 @@ int32_t CelFrameTicks(const still::CelFrameList& list) {
   const int64_t ms = int64_t{rate} * 1000 / 60;
   return static_cast<int32_t>(
       std::max<int64_t>(1, std::min<int64_t>((ms + kCelTickMs - 1) / kCelTickMs, INT32_MAX)));
+}
+
+int32_t ShownCelTicks(CelPlaybackState& c) {
+  if (c.clockTicks.size() != c.list.frames.size()) return CelFrameTicks(c.list);
+  const double exact = c.clockTicks[c.index] / 2.4 + c.tickCarry;
+  const double ticks = std::clamp(std::floor(exact + 0.5), 1.0, double{INT32_MAX});
+  c.tickCarry = exact - ticks;
+  return static_cast<int32_t>(ticks);
 }
 
 bool OpenCelFrames(ViewerState& v, const std::string& path) {
@@ -37,6 +46,17 @@ bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes) {
     return false;
   }
   c.fileBytes = std::move(fileBytes);
+  return true;
+}
+
+bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes, still::CelFrameList list,
+                   std::vector<uint32_t> clockTicks) {
+  CloseCelFrames(v);
+  if (list.frames.size() < 2) return false;
+  CelPlaybackState& c = v.cels;
+  c.list = std::move(list);
+  c.fileBytes = std::move(fileBytes);
+  c.clockTicks = std::move(clockTicks);
   return true;
 }
 
@@ -66,7 +86,8 @@ int32_t StepCelFrame(ViewerState& v) {
 void PlayCelFrames(ViewerState& v) {
   if (!CelFramesOpen(v)) return;
   v.cels.playing = true;
-  v.cels.ticksLeft = CelFrameTicks(v.cels.list);
+  v.cels.tickCarry = 0;
+  v.cels.ticksLeft = ShownCelTicks(v.cels);
 }
 
 void StopCelFrames(ViewerState& v) { v.cels.playing = false; }
@@ -77,7 +98,7 @@ bool CelPlaybackTick(ViewerState& v) {
   if (--c.ticksLeft > 0) return false;
   // Played from the last cel, the film starts again at the first; it stops on reaching the last.
   StepCelFrame(v);
-  c.ticksLeft = CelFrameTicks(c.list);
+  c.ticksLeft = ShownCelTicks(c);
   if (c.index + 1 == c.list.frames.size()) c.playing = false;
   return true;
 }

@@ -21,6 +21,10 @@ struct CelPlaybackState {
   size_t index = 0;  // the cel shown
   bool playing = false;
   int32_t ticksLeft = 0;  // timer ticks until the next cel
+  // Cels of a streamed animation (SANM): the stream-clock ticks each shows, one per cel, and
+  // the part of a timer tick the cels shown so far have left over. Empty: the file's rate.
+  std::vector<uint32_t> clockTicks;
+  double tickCarry = 0;
 };
 
 // The timer's tick: 10 ms, as for streams.
@@ -28,10 +32,17 @@ inline constexpr int32_t kCelTickMs = 10;
 
 // Ticks a cel stays on screen: the file's rate in 1/60 s, 4/60 s when it gives none.
 int32_t CelFrameTicks(const still::CelFrameList& list);
+// Ticks the shown cel stays: its stream-clock ticks when the cels have them (the rounding
+// carried to the next cel, so 8 ticks of 1/240 s alternate 3 and 4 timer ticks), else as above.
+int32_t ShownCelTicks(CelPlaybackState& c);
 
 // Keeps the file's cels for stepping when it holds more than one; true then.
 bool OpenCelFrames(ViewerState& v, const std::string& path);
 bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes);
+// The same with the cels already found, each timed by the stream clock (`clockTicks`, one per
+// cel), as a streamed animation gives them.
+bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes, still::CelFrameList list,
+                   std::vector<uint32_t> clockTicks);
 
 // The extended cel reader: the first cel of a file the specified cel reader refuses (an ANIM or
 // OFST chunk first, a "3DO " wrapper) decoded into v.picture, and its cels kept for stepping.

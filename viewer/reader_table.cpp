@@ -1,7 +1,8 @@
 // The reader cascade's order: a cel first (its "CCB " tag is the surest test), then an IMAG
 // image or banner, then a stream. Each row is defined beside its reader's glue in *_row.cpp.
 // An extended row (tried only with Extended reading on) goes before the plain row whose
-// reading it improves on, e.g. IMAG with VDL colour tables before the plain image row.
+// reading it improves on, e.g. IMAG with VDL colour tables before the plain image row; the SANM
+// row goes after the stream row, as a stream's film is what it shows first.
 
 #include "viewer/reader_table.h"
 
@@ -15,12 +16,13 @@ extern const ReaderRow kImag32BitRow;
 extern const ReaderRow kImagLayoutRow;
 extern const ReaderRow kImageRow;
 extern const ReaderRow kStreamRow;
+extern const ReaderRow kSanmRow;
 
 namespace {
 
 constexpr const ReaderRow* kReaderTable[] = {
-    &kCelFramesRow, &kCelExtendedRow, &kCelRow,   &kImagVdlRow,
-    &kImag32BitRow, &kImagLayoutRow,  &kImageRow, &kStreamRow,
+    &kCelFramesRow,  &kCelExtendedRow, &kCelRow,    &kImagVdlRow, &kImag32BitRow,
+    &kImagLayoutRow, &kImageRow,       &kStreamRow, &kSanmRow,
 };
 
 }  // namespace

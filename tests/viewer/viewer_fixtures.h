@@ -12,10 +12,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "still/chunk_walk.h"
 #include "tests/common/temp_dir.h"
 #include "tools/still/cel_builder.h"
+#include "tools/stream/block_stream_builder.h"
 #include "tools/stream/cinepak_frame_builder.h"
 #include "tools/stream/stream_builder.h"
 
@@ -126,6 +129,85 @@ inline Bytes GreyStream(uint16_t w, uint16_t h, const std::vector<uint8_t>& luma
   s.FilmHeader(w, h, static_cast<int32_t>(lumas.size()));
   for (uint8_t y : lumas) s.FilmFrame(duration, GreyCinepakFrame(w, h, y));
   return s.Bytes();
+}
+
+// A cel file's parts as a SANM stream carries them: the CCB words, the PDAT body, the PLUT.
+struct CelParts {
+  std::vector<uint32_t> ccb;
+  Bytes pdat;
+  std::vector<uint16_t> plut;
+};
+
+inline CelParts SplitCel(const Bytes& cel) {
+  CelParts p;
+  auto be = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | cel[at + static_cast<size_t>(i)];
+    return v;
+  };
+  for (const still::ChunkRef& c : still::WalkChunks(cel).chunks) {
+    if (c.Is("CCB ")) {
+      for (size_t i = 0; i < 17; ++i) p.ccb.push_back(be(c.offset + 12 + 4 * i, 4));
+    } else if (c.Is("PDAT")) {
+      p.pdat.assign(cel.begin() + static_cast<long>(c.BodyOffset()),
+                    cel.begin() + static_cast<long>(c.offset + c.size));
+    } else if (c.Is("PLUT")) {
+      const uint32_t n = be(c.offset + 8, 4);
+      for (uint32_t i = 0; i < n; ++i) {
+        p.plut.push_back(static_cast<uint16_t>(be(c.offset + 12 + 2 * i, 2)));
+      }
+    }
+  }
+  return p;
+}
+
+// The four cels of SanmStream, each as a cel file of its own: a red 2 x 2 and a green 3 x 1
+// 16-bit cel, then two 4-bit 3 x 1 cels of one palette.
+inline std::vector<Bytes> SanmCelFiles() {
+  std::vector<Bytes> cels;
+  for (const auto& [w, h, colour] : {std::tuple{2, 2, 0x7C00}, std::tuple{3, 1, 0x03E0}}) {
+    stillgen::CelPicture c;
+    c.width = w;
+    c.height = h;
+    c.bpp = 16;
+    c.coded = false;
+    c.values.assign(static_cast<size_t>(w * h), colour);
+    cels.push_back(stillgen::BuildCel(c));
+  }
+  for (const auto& values : {std::vector<int32_t>{1, 2, 3}, std::vector<int32_t>{9, 8, 7}}) {
+    stillgen::CelPicture c;
+    c.width = 3;
+    c.height = 1;
+    c.bpp = 4;
+    c.values = values;
+    c.plut = Palette(5);
+    cels.push_back(stillgen::BuildCel(c));
+  }
+  return cels;
+}
+
+// A streamed cel animation as real streams lay it out: 4096-byte blocks, an animation header
+// that says 1 frame at rate 0, channel 0 sending a frame before any CCB (it frames nothing),
+// channel 1 the four cels of SanmCelFiles at 5 a second (48 ticks apart; a new ACCB before the
+// second and third, the fourth's PLUT carried from the third), then a GOTO and a frame behind it
+// that is not the animation's.
+inline Bytes SanmStream() {
+  const std::vector<Bytes> files = SanmCelFiles();
+  std::vector<CelParts> cels;
+  for (const Bytes& f : files) cels.push_back(SplitCel(f));
+  streamgen::BlockStreamBuilder b(4096);
+  b.SanmHeader(1, 0, 0).SanmHeader(1, 0, 1);
+  b.SanmFrame(0, 48, cels[0].pdat, {}, 0);
+  b.SanmCcb(0, cels[0].ccb, 1).SanmFrame(0, 48, cels[0].pdat, {}, 1);
+  b.EndBlock(streamgen::BlockStreamBuilder::Pad::Zeros);
+  b.SanmCcb(48, cels[1].ccb, 1).SanmFrame(48, 48, cels[1].pdat, {}, 1);
+  b.SanmCcb(96, cels[2].ccb, 1).SanmFrame(96, 48, cels[2].pdat, cels[2].plut, 1);
+  b.SanmFrame(144, 48, cels[3].pdat, {}, 1);
+  streamgen::ByteVector gotoBody;
+  streamgen::PutBE32(gotoBody, 0);
+  b.Chunk("CTRL", "GOTO", 192, 0, gotoBody);
+  b.SanmFrame(0, 48, cels[0].pdat, {}, 1);
+  return b.Bytes();
 }
 
 }  // namespace qm::viewer::testing

@@ -75,6 +75,43 @@ BlockStreamBuilder& BlockStreamBuilder::FilmFrame(uint32_t time, uint32_t durati
   return Chunk("FILM", "FRME", time, channel, f);
 }
 
+BlockStreamBuilder& BlockStreamBuilder::SanmHeader(uint32_t frames, uint32_t rate,
+                                                   uint32_t channel) {
+  ByteVector h;
+  PutBE32(h, 0);  // version
+  PutBE32(h, 3);  // streamed animation
+  PutBE32(h, frames);
+  PutBE32(h, rate);
+  return Chunk("SANM", "AHDR", 0, channel, h);
+}
+
+BlockStreamBuilder& BlockStreamBuilder::SanmCcb(uint32_t time, const std::vector<uint32_t>& words,
+                                                uint32_t channel) {
+  ByteVector c;
+  for (size_t i = 0; i < 17; ++i) PutBE32(c, i < words.size() ? words[i] : 0);
+  return Chunk("SANM", "ACCB", time, channel, c);
+}
+
+BlockStreamBuilder& BlockStreamBuilder::SanmFrame(uint32_t time, uint32_t duration,
+                                                  const ByteVector& pixels,
+                                                  const std::vector<uint16_t>& plut,
+                                                  uint32_t channel) {
+  ByteVector f;
+  PutBE32(f, duration);
+  PutTag(f, "PDAT");
+  PutBE32(f, static_cast<uint32_t>(8 + pixels.size()));
+  PutBytes(f, pixels);
+  while (f.size() % 4 != 0) f.push_back(0);
+  if (!plut.empty()) {
+    PutTag(f, "PLUT");
+    PutBE32(f, static_cast<uint32_t>(12 + 2 * plut.size()));
+    PutBE32(f, static_cast<uint32_t>(plut.size()));
+    for (const uint16_t e : plut) PutBE16(f, e);
+    while (f.size() % 4 != 0) f.push_back(0);
+  }
+  return Chunk("SANM", "FRME", time, channel, f);
+}
+
 ByteVector WithFeAtom(const ByteVector& cinepak) {
   ByteVector out(cinepak.begin(), cinepak.begin() + std::min<size_t>(10, cinepak.size()));
   PutBytes(out, ByteVector{0xFE, 0, 0, 6, 0, 0});

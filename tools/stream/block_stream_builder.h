@@ -33,6 +33,16 @@ class BlockStreamBuilder {
   BlockStreamBuilder& FilmFrame(uint32_t time, uint32_t duration, const ByteVector& cinepak,
                                 uint32_t channel = 0, bool feAtom = true);
 
+  // SANM chunks (a streamed cel animation): the animation header, the CCB its frames are drawn
+  // with (17 words: flags, next, data, PLUT pointer, x, y, hdx, hdy, vdx, vdy, hddx, hddy,
+  // PIXC, PRE0, PRE1, width, height), and a frame: its duration word, an embedded PDAT chunk of
+  // `pixels` and, when `plut` holds entries, an embedded PLUT chunk behind it.
+  BlockStreamBuilder& SanmHeader(uint32_t frames, uint32_t rate, uint32_t channel = 0);
+  BlockStreamBuilder& SanmCcb(uint32_t time, const std::vector<uint32_t>& words,
+                              uint32_t channel = 0);
+  BlockStreamBuilder& SanmFrame(uint32_t time, uint32_t duration, const ByteVector& pixels,
+                                const std::vector<uint16_t>& plut = {}, uint32_t channel = 0);
+
   size_t Offset() const { return bytes_.size(); }
   ByteVector& Bytes() { return bytes_; }
 

@@ -1,0 +1,134 @@
+// The SANM row (Extended reading): a stream that carries a cel animation instead of a film. Its
+// first channel's first cel shows on selection; the cels are kept for stepping and playing at
+// their stream-clock times, as the cels of a multi-cel file are. It goes after the stream row,
+// so a stream with a film shows its film.
+
+#include <cstdio>
+#include <string>
+
+#include "still/cel_decoder.h"
+#include "still/cel_extended.h"
+#include "still/cel_reader.h"
+#include "stream/chunk_list.h"
+#include "stream/sanm_cels.h"
+#include "viewer/cel_playback.h"
+#include "viewer/reader_row.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr size_t kPre0 = 13;
+
+// A stream header first, or one of the chunks a bare list of stream chunks starts with.
+bool StartsAsStream(stream::StreamFile& file) {
+  const auto head = file.Peek(0, 4);
+  if (head.size() < 4) return false;
+  const uint32_t tag = uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 |
+                       uint32_t{head[2]} << 8 | head[3];
+  for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SANM"),
+                           stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
+    if (tag == t) return true;
+  }
+  return false;
+}
+
+// Opens and walks the file when it is a stream with SANM chunks: kSanmRead, or a code and
+// `silent` when the row should stay quiet (not such a stream at all).
+int32_t OpenSanm(FileInput& input, stream::StreamFile& file, stream::StreamChunkList& list,
+                 bool& silent) {
+  silent = false;
+  if (!file.Open(std::move(input.File()))) return stream::kSanmCannotOpen;
+  silent = true;
+  if (!StartsAsStream(file)) return stream::kSanmNoCels;
+  if (!stream::ListStreamChunks(file, list)) return stream::kSanmNoMemory;
+  if (!stream::HasSanmChunks(list)) return stream::kSanmNoCels;
+  silent = false;
+  return stream::kSanmRead;
+}
+
+std::string Timing(const stream::SanmCels& s) {
+  char text[160];
+  switch (s.Timing) {
+    case stream::SanmTiming::ChunkTimes:
+      std::snprintf(text, sizeof text,
+                    "timed by the stream clock: %.3g cels per second (%u ticks of 1/240 s apart)",
+                    s.Fps, s.MedianTicks);
+      break;
+    case stream::SanmTiming::FrameDurations:
+      std::snprintf(text, sizeof text, "no chunk times: each cel its duration (%u ticks usually)",
+                    s.MedianTicks);
+      break;
+    case stream::SanmTiming::HeaderRate:
+      std::snprintf(text, sizeof text, "no chunk times: %u cels per second, as the header says",
+                    s.DeclaredRate);
+      break;
+    case stream::SanmTiming::Fixed15:
+      std::snprintf(text, sizeof text, "no chunk times nor rate: 15 cels per second");
+      break;
+  }
+  return text;
+}
+
+std::string Describe(const stream::SanmCels& s, const ViewerState& v) {
+  const int32_t bpp = still::CelBitsPerPixel[v.cel.CelCcb[kPre0] & 7u];
+  char text[128];
+  std::snprintf(text, sizeof text, ", %.2f s; the first: %d x %d, %d bits per pixel",
+                s.DurationMs / 1000, v.picture.PictureWidth, v.picture.PictureHeight, bpp);
+  std::string d = "stream, SANM cel animation: " + std::to_string(s.List.frames.size()) +
+                  " cels on channel " + std::to_string(s.Channel);
+  if (s.Channels > 1) d += " (of " + std::to_string(s.Channels) + " animation channels)";
+  if (s.HasHeader) d += ", the header says " + std::to_string(s.DeclaredFrames);
+  if (s.Skipped > 0) d += ", " + std::to_string(s.Skipped) + " frames without a CCB or pixels";
+  if (s.Capped) d += ", cut at 64 MB of cels";
+  return d + ", " + Timing(s) + text;
+}
+
+RowResult ReadSanm(RowContext& c) {
+  stream::StreamFile file;
+  stream::StreamChunkList list;
+  bool silent = false;
+  int32_t r = OpenSanm(c.input, file, list, silent);
+  if (silent) return RowResult::Refused;
+  stream::SanmCels cels;
+  if (r == stream::kSanmRead) r = stream::ReadSanmCels(file, list, cels);
+  if (c.Answer(0, r) != stream::kSanmRead) return RowResult::Refused;
+
+  const int32_t first = still::LoadCelFrame(c.v.picture, c.v.cel, cels.CelBytes,
+                                            cels.List.frames.front());
+  if (c.Answer(1, first) != still::kCelRead ||
+      still::CelBitsPerPixel[c.v.cel.CelCcb[kPre0] & 7u] <= 0) {
+    return RowResult::Refused;
+  }
+  if (c.mode == ReadMode::Check) {
+    c.trace.description = Describe(cels, c.v);
+    return RowResult::Accepted;
+  }
+  if (c.Answer(2, still::DecodeCelPixelsExtended(c.v.picture, c.v.cel)) != still::kCelDecoded) {
+    return RowResult::Refused;
+  }
+  OpenCelFrames(c.v, std::move(cels.CelBytes), std::move(cels.List), std::move(cels.Ticks));
+  return RowResult::Accepted;
+}
+
+bool RecognisesSanm(FileInput& input) {
+  stream::StreamFile file;
+  stream::StreamChunkList list;
+  bool silent = false;
+  return OpenSanm(input, file, list, silent) == stream::kSanmRead;
+}
+
+constexpr ReaderStage kSanmStages[] = {
+    {"sanm", "SANM cels", stream::SanmResultText, stream::kSanmCannotOpen},
+    {"sanm_cel", "SANM first cel", still::CelResultText, std::nullopt},
+    {"sanm_decode", "SANM cel pixels", still::CelDecodeResultText, std::nullopt},
+};
+
+}  // namespace
+
+extern const ReaderRow kSanmRow;
+const ReaderRow kSanmRow = {ShownKind::Cel, "SANM cels",    true,
+                            kSanmStages,    ReadSanm,       RecognisesSanm,
+                            "read its cel animation (SANM)"};
+
+}  // namespace qm::viewer
