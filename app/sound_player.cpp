@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "export/film_track.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
+#include "stream/chunk_list.h"
+#include "stream/film_track.h"
 
 namespace qm::app {
 
@@ -28,15 +29,20 @@ void SoundPlayer::Load(const std::string& path) {
   sound::StreamFile file;
   std::string error;
   if (!sound::LoadStreamFile(path, file, error)) return;
-  exporter::FilmTrack track;
-  if (exporter::FindFilmTrack(file, track, error)) {
-    for (const auto& f : track.Frames) frameTimes_.emplace_back(f.Offset, f.Time);
+  stream::StreamFile walked;
+  stream::FilmTrack track;
+  if (walked.Open(path) && stream::FindFilmTrack(walked, track, error)) {
+    size_t k = 0;
+    for (const stream::FilmChunk& c : track.Chunks) {
+      if (c.Subtype == stream::ChunkTag("FRME"))
+        frameTimes_.emplace_back(c.Offset, track.Frames[k++].Start);
+    }
   }
   sound::StreamSound s;
   if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, s, error)) return;
   rate_ = static_cast<int>(s.Source.Header.Rate);
   channels_ = static_cast<int>(s.Source.Header.Channels);
-  startUnits_ = int64_t{s.Source.FirstTime.value_or(0)} * exporter::kUnitsPerTick;
+  startUnits_ = int64_t{s.Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
   pcm_.resize(static_cast<qsizetype>(s.Samples.size() * sizeof(int16_t)));
   std::memcpy(pcm_.data(), s.Samples.data(), static_cast<size_t>(pcm_.size()));
 }
@@ -56,7 +62,7 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
   const int64_t from = frame != frameTimes_.end() ? frame->second : 0;
   // Sample frames already past at that time; the sound may also start a little after it.
   const int64_t skip =
-      std::max<int64_t>(0, (from - startUnits_) * rate_ / exporter::kTimeUnitsPerSecond);
+      std::max<int64_t>(0, (from - startUnits_) * rate_ / stream::kFilmUnitsPerSecond);
   const qsizetype at =
       std::min<qsizetype>(pcm_.size(), static_cast<qsizetype>(skip * channels_ * 2));
   QAudioFormat format;

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "still/be_data.h"
 #include "still/cel_extra.h"
 #include "still/whole_file.h"
+#include "stream/chunk_list.h"
+#include "stream/sanm_cels.h"
 #include "viewer/cel_playback.h"
 #include "viewer/directory_list.h"
 #include "viewer/display_file.h"
@@ -39,16 +42,27 @@ int WriteCel(const viewer::ViewerState& v, const std::string& dir, long index,
   return w ? kExitOk : kExitFailure;
 }
 
+// A file of several cels, or a stream with a cel animation (SANM) in it.
+bool SeveralCels(const std::string& path) {
+  stream::StreamFile file;
+  stream::StreamChunkList list;
+  if (file.Open(path)) {
+    const auto tag = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0));
+    if (tag == stream::ChunkTag("SHDR") || tag == stream::ChunkTag("SANM")) {
+      return stream::ListStreamChunks(file, list) && stream::HasSanmChunks(list);
+    }
+  }
+  std::vector<uint8_t> bytes;
+  return still::ReadStillFile(path, bytes) == still::WholeFileResult::Read &&
+         still::DescribeCelExtra(bytes).frames >= 2;
+}
+
 }  // namespace
 
 std::optional<int> RunCelFrames(viewer::ViewerState& v, const std::string& path,
                                 std::optional<long> steps, const std::string& dir,
                                 const std::optional<viewer::PictureFormat>& format) {
-  std::vector<uint8_t> bytes;
-  if (still::ReadStillFile(path, bytes) != still::WholeFileResult::Read ||
-      still::DescribeCelExtra(bytes).frames < 2) {
-    return std::nullopt;
-  }
+  if (!SeveralCels(path)) return std::nullopt;
   viewer::ScreenBitmap image1, frameBitmap;
   viewer::DisplayTrace trace;
   const int shown = viewer::DisplayFile(v, path, image1, frameBitmap, &trace);

@@ -10,7 +10,6 @@
 #include "archive/big_archive.h"
 #include "cli/command.h"
 #include "cli/reader_reasons.h"
-#include "export/film_track.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "still/be_data.h"
@@ -18,6 +17,8 @@
 #include "still/cel_reader.h"
 #include "still/image_reader.h"
 #include "still/whole_file.h"
+#include "stream/film_track.h"
+#include "stream/sanm_cels.h"
 #include "stream/stream_info.h"
 #include "viewer/display_file.h"
 
@@ -109,13 +110,36 @@ void PlayerTiming(const stream::StreamInfo& info, Facts& f) {
 }
 
 // The film on the stream clock (FORMATS.md 6.5): its frames, first to last plus one spacing.
-void ClockTiming(const exporter::FilmTrack& t, Facts& f) {
+void ClockTiming(const stream::FilmTrack& t, Facts& f) {
   f.frames = static_cast<int64_t>(t.Frames.size());
-  const int64_t units = t.Frames.back().Time - t.Frames.front().Time + t.MedianSpacing;
-  f.durationMs = units * 1000 / exporter::kTimeUnitsPerSecond;
-  f.fps = std::round(static_cast<double>(exporter::kTimeUnitsPerSecond) * 1000.0 /
-                     static_cast<double>(t.MedianSpacing)) /
+  const int64_t units = t.Frames.back().Start - t.Frames.front().Start + t.Frames.back().Length;
+  f.durationMs = units * 1000 / stream::kFilmUnitsPerSecond;
+  f.fps = std::round(static_cast<double>(stream::kFilmUnitsPerSecond) * 1000.0 /
+                     static_cast<double>(t.MedianLength)) /
           1000.0;
+}
+
+// A cel animation (SANM) in place of a film: its first channel's cels and their first size.
+bool SanmFacts(stream::StreamFile& file, Facts& f) {
+  stream::StreamChunkList list;
+  stream::SanmCels cels;
+  if (!stream::ListStreamChunks(file, list) || !stream::HasSanmChunks(list) ||
+      stream::ReadSanmCels(file, list, cels) != stream::kSanmRead) {
+    return false;
+  }
+  still::PictureBuffer p;
+  still::CelState cel;
+  if (still::LoadCelFrame(p, cel, cels.CelBytes, cels.List.frames.front()) != still::kCelRead) {
+    return false;
+  }
+  f.width = p.PictureWidth;
+  f.height = p.PictureHeight;
+  const int32_t bpp = still::CelBitsPerPixel[cel.CelCcb[13] & 7u];
+  if (bpp > 0) f.depth = bpp;
+  f.frames = static_cast<int64_t>(cels.List.frames.size());
+  f.durationMs = static_cast<int64_t>(cels.DurationMs);
+  f.fps = std::round(cels.Fps * 1000.0) / 1000.0;
+  return true;
 }
 
 bool StreamFacts(const std::string& path, bool extended, Facts& f) {
@@ -124,15 +148,17 @@ bool StreamFacts(const std::string& path, bool extended, Facts& f) {
   if (!sound::LoadStreamFile(path, file, error)) return false;
   stream::StreamInfo info;
   const bool playable = stream::DescribeStream(path, info) == 0;
-  exporter::FilmTrack track;
-  const bool film = exporter::FindFilmTrack(file, track, error);
+  stream::StreamFile walked;
+  stream::FilmTrack track;
+  const bool film = walked.Open(path) && stream::FindFilmTrack(walked, track, error);
+  const bool cels = extended && !film && walked.IsOpen() && SanmFacts(walked, f);
   for (const auto& c : sound::ListSoundChannels(file.Bytes, file.Chunks)) {
     if (c.HeaderValid) {
       f.audio = c;
       break;
     }
   }
-  if (!playable && !(extended && film) && !f.audio) return false;
+  if (!playable && !(extended && film) && !cels && !f.audio) return false;
   f.kind = "stream";
   if (playable || film) {
     f.width = playable ? info.Width : track.Width;

@@ -1,9 +1,12 @@
 #include "export/export_video.h"
 
-#include "export/film_track.h"
-#include "export/frame_decoder.h"
+#include <algorithm>
+#include <vector>
+
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
+#include "stream/film_track.h"
+#include "stream/stream_reader.h"
 
 namespace qm::exporter {
 namespace {
@@ -37,11 +40,51 @@ bool PickSound(const sound::StreamFile& file, const ExportOptions& options,
 
 // Sample frames of `s` that start before `time` (1/1200 s).
 size_t FramesBefore(const sound::StreamSound& s, int64_t time) {
-  const int64_t start = int64_t{s.Source.FirstTime.value_or(0)} * kUnitsPerTick;
+  const int64_t start = int64_t{s.Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
   if (time <= start) return 0;
-  const auto n = static_cast<size_t>((time - start) * s.Source.Header.Rate / kTimeUnitsPerSecond);
+  const auto n =
+      static_cast<size_t>((time - start) * s.Source.Header.Rate / stream::kFilmUnitsPerSecond);
   return std::min(n, s.Samples.size() / s.Source.Header.Channels);
 }
+
+// The film's frames decoded one after another as the window steps them: the stream opened the
+// way its film was found (several Cinepak strips with Extended reading), codebooks carried from
+// frame to frame, each frame in 0x00RRGGBB words.
+class FilmFrames {
+ public:
+  // The first frame; false with `error` when the stream cannot be opened.
+  bool Open(const std::string& path, const stream::FilmTrack& track, std::string& error) {
+    const int32_t r = stream::OpenStream(state_, picture_, path, track.Extended);
+    if (r != stream::kOpenOk) {
+      error = std::string("the film cannot be opened: ") + stream::OpenStreamResultText(r);
+      return false;
+    }
+    return true;
+  }
+  // The next frame over the last one (an inter frame paints only what changed): the decoder's
+  // result, 0 or why the frame stopped early (what was painted stays).
+  int32_t Next() {
+    int32_t r = stream::kNextNotFrame;
+    // Other FILM chunks between frames are passed by, as stepping passes them.
+    for (size_t guard = 0; r == stream::kNextNotFrame && guard < state_.FilmChunks.size();
+         ++guard) {
+      r = stream::NextStreamFrame(state_, picture_);
+    }
+    return r;
+  }
+  const std::vector<uint32_t>& Pixels() {
+    const auto p = picture_.Pixels();
+    pixels_.assign(p.begin(), p.end());
+    // Playback copies a frame without its fourth byte.
+    for (uint32_t& w : pixels_) w &= 0x00FFFFFFu;
+    return pixels_;
+  }
+
+ private:
+  stream::StreamState state_;
+  still::PictureBuffer picture_;
+  std::vector<uint32_t> pixels_;
+};
 
 }  // namespace
 
@@ -54,8 +97,14 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
   sound::StreamFile file;
   std::string error;
   if (!sound::LoadStreamFile(stream, file, error)) return Refuse(ExportStatus::Failed, error);
-  FilmTrack track;
-  if (!FindFilmTrack(file, track, error)) return Refuse(ExportStatus::WrongInput, error);
+  stream::StreamFile walked;
+  stream::FilmTrack track;
+  if (!walked.Open(stream)) return Refuse(ExportStatus::Failed, "cannot open the file");
+  if (!stream::FindFilmTrack(walked, track, error)) {
+    return Refuse(ExportStatus::WrongInput, error);
+  }
+  FilmFrames decoder;
+  if (!decoder.Open(stream, track, error)) return Refuse(ExportStatus::WrongInput, error);
   ExportResult result;
   std::optional<sound::StreamSound> sound;
   if (!PickSound(file, options, sound, result)) return result;
@@ -68,24 +117,25 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
     layout.HasSound = true;
     layout.Rate = sound->Source.Header.Rate;
     layout.Channels = sound->Source.Header.Channels;
-    layout.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * kUnitsPerTick;
+    layout.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
   }
   VideoWriter writer;
   if (!writer.Open(target, layout)) return Refuse(ExportStatus::Failed, writer.Error());
 
-  FrameDecoder decoder(file, track);
   size_t soundDone = 0;
-  for (const FilmFrame& frame : track.Frames) {
-    if (const int32_t r = decoder.Next(frame); r != 0 && result.Warning.empty()) {
-      result.Warning = "frame " + std::to_string(result.Frames) +
-                       ": the Cinepak data stop early (" + std::to_string(r) + ")";
+  for (const stream::FilmFrameTime& frame : track.Frames) {
+    if (result.Frames > 0) {
+      if (const int32_t r = decoder.Next(); r != 0 && result.Warning.empty()) {
+        result.Warning = "frame " + std::to_string(result.Frames) +
+                         ": the Cinepak data stop early (" + std::to_string(r) + ")";
+      }
     }
-    if (!writer.WriteFrame(decoder.Pixels(), frame.Time, frame.Duration)) {
+    if (!writer.WriteFrame(decoder.Pixels(), frame.Start, frame.Length)) {
       return Refuse(ExportStatus::Failed, writer.Error());
     }
     ++result.Frames;
     if (sound) {
-      const size_t upTo = FramesBefore(*sound, frame.Time + frame.Duration);
+      const size_t upTo = FramesBefore(*sound, frame.Start + frame.Length);
       const size_t ch = layout.Channels;
       if (upTo > soundDone &&
           !writer.WriteSound(

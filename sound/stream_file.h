@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "sound/stream_chunks.h"
+#include "stream/chunk_list.h"
 
 namespace qm::sound {
+
+using stream::StreamChunk;
 
 struct StreamFile {
   std::string Path;

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kSsmpHeader = 24;  // common header and the actual sample size
 
 bool IsSound(const StreamChunk& c, const char (&subtype)[5]) {
-  return c.Type == Tag("SNDS") && c.Subtype == Tag(subtype);
+  return c.Type == stream::ChunkTag("SNDS") && c.Subtype == stream::ChunkTag(subtype);
 }
 
 // The sample data of an SSMP chunk: its `actual sample size` bytes, not the chunk size, since

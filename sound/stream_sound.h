@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "sound/sound_header.h"
-#include "sound/stream_chunks.h"
+#include "stream/chunk_list.h"
 
 namespace qm::sound {
+
+using stream::StreamChunk;
 
 struct SoundChannel {
   uint32_t Channel = 0;  // the logical channel of its SNDS chunks

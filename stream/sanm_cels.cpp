@@ -138,7 +138,7 @@ void TimeCels(SanmCels& s, const std::vector<uint32_t>& durations) {
   const bool timed = std::all_of(durations.begin(), durations.end(),
                                  [](uint32_t d) { return d > 0 && d <= 240 * 60; });
   const bool rated = s.DeclaredRate >= 1 && s.DeclaredRate <= 240;
-  s.Timing = timed ? SanmTiming::FrameDurations
+  s.Timing = timed   ? SanmTiming::FrameDurations
              : rated ? SanmTiming::HeaderRate
                      : SanmTiming::Fixed15;
   const uint32_t each = rated ? 240 / s.DeclaredRate : 16;

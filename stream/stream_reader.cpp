@@ -91,16 +91,20 @@ int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::str
   return OpenStreamFile(s, picture, platform::FileHandle::OpenRead(path), extended);
 }
 
+int32_t IndexStreamFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index) {
+  if (const int32_t r = CheckStreamHeader(file, extended); r != kOpenOk) return r;
+  if (const int32_t r = IndexFilm(file, extended, index); r != kOpenOk) return r;
+  return CheckFilmHeader(file.Peek(index.front().Offset, 44));
+}
+
 int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
                        bool extended) {
   CloseStream(s);
   StreamFile file;
   if (!file.Open(std::move(handle))) return kOpenCannotOpen;
-  if (const int32_t r = CheckStreamHeader(file, extended); r != kOpenOk) return r;
   std::vector<FilmChunk> index;
-  if (const int32_t r = IndexFilm(file, extended, index); r != kOpenOk) return r;
+  if (const int32_t r = IndexStreamFilm(file, extended, index); r != kOpenOk) return r;
   const still::Bytes fhdr = file.Peek(index.front().Offset, 44);
-  if (const int32_t r = CheckFilmHeader(fhdr); r != kOpenOk) return r;
 
   picture.PictureHeight = still::ReadBE32(fhdr, 28);
   picture.PictureWidth = still::ReadBE32(fhdr, 32);

@@ -57,6 +57,10 @@ int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::str
 int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
                        bool extended = false);
 
+// What opening checks and indexes, without decoding: the stream header, the film's FILM chunks
+// (the film header first) and that header. kOpenOk or the kOpen* code opening would give.
+int32_t IndexStreamFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index);
+
 // Decodes the next frame of the open stream into `picture`, following the index: after the last
 // FILM chunk comes the film header again. Results: the kNext* codes or the decoder's nonzero
 // result.

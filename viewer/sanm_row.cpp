@@ -24,8 +24,8 @@ constexpr size_t kPre0 = 13;
 bool StartsAsStream(stream::StreamFile& file) {
   const auto head = file.Peek(0, 4);
   if (head.size() < 4) return false;
-  const uint32_t tag = uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 |
-                       uint32_t{head[2]} << 8 | head[3];
+  const uint32_t tag =
+      uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
   for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SANM"),
                            stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
     if (tag == t) return true;
@@ -94,8 +94,8 @@ RowResult ReadSanm(RowContext& c) {
   if (r == stream::kSanmRead) r = stream::ReadSanmCels(file, list, cels);
   if (c.Answer(0, r) != stream::kSanmRead) return RowResult::Refused;
 
-  const int32_t first = still::LoadCelFrame(c.v.picture, c.v.cel, cels.CelBytes,
-                                            cels.List.frames.front());
+  const int32_t first =
+      still::LoadCelFrame(c.v.picture, c.v.cel, cels.CelBytes, cels.List.frames.front());
   if (c.Answer(1, first) != still::kCelRead ||
       still::CelBitsPerPixel[c.v.cel.CelCcb[kPre0] & 7u] <= 0) {
     return RowResult::Refused;
@@ -127,8 +127,12 @@ constexpr ReaderStage kSanmStages[] = {
 }  // namespace
 
 extern const ReaderRow kSanmRow;
-const ReaderRow kSanmRow = {ShownKind::Cel, "SANM cels",    true,
-                            kSanmStages,    ReadSanm,       RecognisesSanm,
+const ReaderRow kSanmRow = {ShownKind::Cel,
+                            "SANM cels",
+                            true,
+                            kSanmStages,
+                            ReadSanm,
+                            RecognisesSanm,
                             "read its cel animation (SANM)"};
 
 }  // namespace qm::viewer

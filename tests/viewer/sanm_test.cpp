@@ -125,8 +125,7 @@ TEST(Sanm, TimingFallsBackAndFramesWithoutACcbShowNothing) {
   v.extended = true;
   ScreenBitmap image1, frame;
   DisplayTrace t;
-  EXPECT_EQ(DisplayFile(v, dir.Write("noccb.str", b.Bytes()), image1, frame, &t),
-            kDisplayNotShown);
+  EXPECT_EQ(DisplayFile(v, dir.Write("noccb.str", b.Bytes()), image1, frame, &t), kDisplayNotShown);
   EXPECT_EQ(t.Code("sanm"), stream::kSanmNoCels);
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// A stream's film as `video`, Save Video and `info --json` take it: found as the extended reader
+// finds it (the robust chunk walk, the film's channel up to the first GOTO), or by the specified
+// walk where that finds more frames (streams written for the specified reader, whose chunks may
+// follow each other at odd sizes), and each frame timed as playback times it (FORMATS 6.5).
+// Nothing is decoded here: the frames are read by opening the stream the same way.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stream/film_index.h"
+#include "stream/stream_clock.h"
+#include "stream/stream_file.h"
+
+namespace qm::stream {
+
+// Frame times in 1/1200 s: a unit that holds both a stream-clock tick (5) and the 10 ms of a
+// frame duration (12) exactly.
+inline constexpr int64_t kFilmUnitsPerSecond = 1200;
+inline constexpr int64_t kFilmUnitsPerTick = 5;
+
+struct FilmFrameTime {
+  int64_t Start = 0;   // 1/1200 s
+  int64_t Length = 0;  // until the next frame; the last: the usual spacing
+};
+
+struct FilmTrack {
+  bool Extended = true;  // found by the robust walk (open it with Extended reading)
+  int32_t Width = 0, Height = 0;
+  std::vector<FilmChunk> Chunks;       // the film's FILM chunks, the film header first
+  FilmTiming Timing;                   // as the stream clock gives it
+  std::vector<FilmFrameTime> Frames;   // one per FRME chunk, in order
+  int64_t MedianLength = 80;           // the usual spacing, 1/1200 s
+};
+
+// False with `error` when the stream has no Cinepak film of a size a reader takes, or no frame.
+bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error);
+
+}  // namespace qm::stream
