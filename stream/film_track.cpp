@@ -33,7 +33,7 @@ void TimeFrames(FilmTrack& t, uint32_t scale) {
   for (const FilmChunk* f : frames) {
     FilmFrameTime ft;
     ft.Start = clock ? int64_t{f->Time} * kFilmUnitsPerTick : at;
-    ft.Length = clock ? int64_t{f->ClockTicks} * kFilmUnitsPerTick
+    ft.Length = clock       ? int64_t{f->ClockTicks} * kFilmUnitsPerTick
                 : durations ? int64_t{f->Duration} * 12
                             : each;
     at += ft.Length;
@@ -41,7 +41,8 @@ void TimeFrames(FilmTrack& t, uint32_t scale) {
   }
   std::vector<int64_t> lengths;
   for (const FilmFrameTime& f : t.Frames) lengths.push_back(f.Length);
-  std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+  std::nth_element(lengths.begin(),
+                   lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
                    lengths.end());
   t.MedianLength = lengths.empty() ? 80 : std::max<int64_t>(1, lengths[lengths.size() / 2]);
 }
@@ -52,7 +53,8 @@ bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
   out = FilmTrack{};
   const int32_t robust = IndexStreamFilm(file, true, out.Chunks);
   std::vector<FilmChunk> specified;
-  const bool header = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0)) == ChunkTag("SHDR");
+  const bool header =
+      static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0)) == ChunkTag("SHDR");
   if (header && IndexStreamFilm(file, false, specified) == kOpenOk &&
       (robust != kOpenOk || FrameCount(specified) > FrameCount(out.Chunks))) {
     out.Chunks = std::move(specified);

@@ -28,10 +28,10 @@ struct FilmFrameTime {
 struct FilmTrack {
   bool Extended = true;  // found by the robust walk (open it with Extended reading)
   int32_t Width = 0, Height = 0;
-  std::vector<FilmChunk> Chunks;       // the film's FILM chunks, the film header first
-  FilmTiming Timing;                   // as the stream clock gives it
-  std::vector<FilmFrameTime> Frames;   // one per FRME chunk, in order
-  int64_t MedianLength = 80;           // the usual spacing, 1/1200 s
+  std::vector<FilmChunk> Chunks;      // the film's FILM chunks, the film header first
+  FilmTiming Timing;                  // as the stream clock gives it
+  std::vector<FilmFrameTime> Frames;  // one per FRME chunk, in order
+  int64_t MedianLength = 80;          // the usual spacing, 1/1200 s
 };
 
 // False with `error` when the stream has no Cinepak film of a size a reader takes, or no frame.

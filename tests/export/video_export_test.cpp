@@ -15,6 +15,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tools/stream/avi_frames.h"
+#include "tools/stream/block_stream_builder.h"
 #include "tools/stream/stream_builder.h"
 
 namespace qm::exporter {
@@ -72,6 +73,27 @@ class VideoExport : public ::testing::Test {
     return times;
   }
 
+  // The pictures of the video equal the frame files in `frames` (BMP rows bottom up, fourth
+  // byte 0), `count` of them and no more.
+  void ExpectPicturesEqualFrames(const std::string& video, const std::string& frames,
+                                 size_t count) {
+    const ByteVector pictures = RunAndRead("ffmpeg -v error -i '" + video +
+                                           "' -vsync passthrough -f rawvideo -pix_fmt bgr0 -");
+    const size_t frameBytes = kWidth * kHeight * 4;
+    ASSERT_EQ(pictures.size(), count * frameBytes);
+    for (size_t k = 0; k < count; ++k) {
+      const std::string bmp = cli::Slurp(frames + "/frame_000" + std::to_string(k) + ".bmp");
+      ASSERT_EQ(bmp.size(), 54 + frameBytes);
+      for (int y = 0; y < kHeight; ++y) {
+        const size_t row = kWidth * 4;
+        const std::string fromBmp = bmp.substr(54 + (kHeight - 1 - y) * row, row);
+        const std::string fromVideo(pictures.begin() + k * frameBytes + y * row,
+                                    pictures.begin() + k * frameBytes + (y + 1) * row);
+        ASSERT_EQ(fromBmp, fromVideo) << "frame " << k << " row " << y;
+      }
+    }
+  }
+
   test_support::TempDir dir_{"qm-video"};
   TimedStream s_;
   ByteVector sound_;
@@ -87,23 +109,9 @@ TEST_F(VideoExport, MatroskaIsLosslessAndTimedByTheStreamClock) {
   for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(times[k], kTimes[k] / 240.0, 0.001) << k;
   EXPECT_NEAR(PacketTimes(mkv, "a:0").at(0), 1 / 240.0, 0.001);
 
-  // Every picture equals the frame file `frames` writes (BMP rows bottom up, fourth byte 0).
+  // Every picture equals the frame file `frames` writes.
   ASSERT_EQ(cli::Cli({"frames", "-n", "3", "-o", dir_.File("frames"), path_}).status, 0);
-  const ByteVector pictures =
-      RunAndRead("ffmpeg -v error -i '" + mkv + "' -vsync passthrough -f rawvideo -pix_fmt bgr0 -");
-  const size_t frameBytes = kWidth * kHeight * 4;
-  ASSERT_EQ(pictures.size(), 4 * frameBytes);
-  for (size_t k = 0; k < 4; ++k) {
-    const std::string bmp = cli::Slurp(dir_.File("frames/frame_000" + std::to_string(k) + ".bmp"));
-    ASSERT_EQ(bmp.size(), 54 + frameBytes);
-    for (int y = 0; y < kHeight; ++y) {
-      const size_t row = kWidth * 4;
-      const std::string fromBmp = bmp.substr(54 + (kHeight - 1 - y) * row, row);
-      const std::string fromMkv(pictures.begin() + k * frameBytes + y * row,
-                                pictures.begin() + k * frameBytes + (y + 1) * row);
-      ASSERT_EQ(fromBmp, fromMkv) << "frame " << k << " row " << y;
-    }
-  }
+  ExpectPicturesEqualFrames(mkv, dir_.File("frames"), 4);
 
   // The sound, FLAC, equals what the decoder gives sample for sample.
   sound::StreamFile file;
@@ -116,6 +124,33 @@ TEST_F(VideoExport, MatroskaIsLosslessAndTimedByTheStreamClock) {
   for (size_t i = 0; i < decoded.Samples.size(); ++i) {
     ASSERT_EQ(static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8), decoded.Samples[i]) << i;
   }
+}
+
+TEST_F(VideoExport, SeveralStripsAsTheExtendedReaderReadsThem) {
+  // FFmpeg's encoder writes three strips of relative heights; laid out as a real stream (4096-byte
+  // blocks, the FE atom in every frame, 8 ticks apart).
+  const std::string avi = dir_.File("strips.avi");
+  const std::string make =
+      "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 -g 3 "
+      "-c:v cinepak -min_strips 3 -max_strips 3 '" +
+      avi + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const auto frames = streamgen::ExtractAviVideoFramesFromFile(avi);
+  ASSERT_EQ(frames.size(), 6u);
+  streamgen::BlockStreamBuilder b(4096);
+  b.FilmHeader(kWidth, kHeight, 6, 30);
+  for (size_t k = 0; k < frames.size(); ++k)
+    b.FilmFrame(8 * static_cast<uint32_t>(k), 20, frames[k]);
+  const std::string str = dir_.File("strips.str");
+  ASSERT_TRUE(streamgen::WriteBytesToFile(str, b.Bytes()));
+
+  const cli::CliRun run = cli::Cli({"video", str});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<double> times = PacketTimes(str + ".mkv", "v:0");
+  ASSERT_EQ(times.size(), 6u);
+  for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(times[k], k * 8 / 240.0, 0.001) << k;
+  ASSERT_EQ(cli::Cli({"frames", "-x", "-n", "5", "-o", dir_.File("xframes"), str}).status, 0);
+  ExpectPicturesEqualFrames(str + ".mkv", dir_.File("xframes"), 6);
 }
 
 TEST_F(VideoExport, Mp4CarriesH264AndAac) {
