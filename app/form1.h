@@ -146,15 +146,17 @@ class TForm1 : public QMainWindow {
   // Keeps what the selection showed, for the status lines and the picture window.
   void NoteShown(const QString& name, const std::string& native, const viewer::DisplayTrace& trace);
   void SetImage1Visible(bool visible);
+  bool SoundOnlyShown() const;  // a stream of sound only is selected (Extended reading)
   QString AskLogPath();
   void Report(const QString& failure);
 
   Unit1& unit_;
   bool reporting_ = false;
-  bool frameIsCurrent_ = false;                  // playback drew the frame the picture window shows
-  QString shownName_;                            // the file the picture area's picture came from
-  QString shownFacts_;                           // what that picture is, in words
-  std::vector<stream::StreamFrameInfo> frames_;  // the shown stream's frame chunks
+  bool frameIsCurrent_ = false;  // playback drew the frame the picture window shows
+  QString shownName_;            // the file the picture area's picture came from
+  QString shownFacts_;           // what that picture is, in words
+  viewer::ShownKind shownKind_ = viewer::ShownKind::None;  // which reader showed it
+  std::vector<stream::StreamFrameInfo> frames_;            // the shown stream's frame chunks
 };
 
 }  // namespace qm::app

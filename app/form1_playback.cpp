@@ -44,9 +44,15 @@ void TForm1::Button2Click() {
   auto& s = unit_.Viewer.stream;
   s.StreamPlaying = 1;
   viewer::PlayCelFrames(unit_.Viewer);
-  if (unit_.Viewer.extended && s.StreamOpen) {
-    Sound->Play(FileListBox1->NativeFileName(), s.StreamChunkPos);
+  // A stream of sound only has no frame: its sound plays from the start.
+  if (unit_.Viewer.extended && (s.StreamOpen || SoundOnlyShown())) {
+    Sound->Play(FileListBox1->NativeFileName(), s.StreamOpen ? s.StreamChunkPos : 0);
   }
+}
+
+bool TForm1::SoundOnlyShown() const {
+  return !unit_.Viewer.stream.StreamOpen && !viewer::CelFramesOpen(unit_.Viewer) &&
+         shownKind_ == viewer::ShownKind::Sound;
 }
 
 void TForm1::Button3Click() {
@@ -64,6 +70,11 @@ void TForm1::Timer1Timer() {
       ShowCurrent(false);
     }
     s.StreamPlaying = v.cels.playing ? 1 : 0;  // play-or-stop follows the cels
+  }
+  // A stream of sound only plays to its end, to "X" or to another selection.
+  if (s.StreamPlaying != 0 && SoundOnlyShown() && Sound->Playing() &&
+      Sound->Path() == FileListBox1->NativeFileName() && !Sound->Finished()) {
+    return;
   }
   if (s.StreamPlaying == 0 || s.StreamOpen == 0) {
     if (Sound->Playing()) Sound->Stop();  // playback ended or another file was chosen

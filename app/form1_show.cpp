@@ -36,6 +36,7 @@ void TForm1::FileListBox1Change() {
 void TForm1::NoteShown(const QString& name, const std::string& native,
                        const viewer::DisplayTrace& trace) {
   shownName_ = name;
+  shownKind_ = trace.shown;
   shownFacts_.clear();
   if (trace.shown != viewer::ShownKind::None) {
     // The reader table's words for the file, from a viewer of its own so that the shown picture

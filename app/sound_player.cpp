@@ -52,6 +52,8 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
   Load(path);
   if (pcm_.isEmpty()) return;
   playing_ = true;
+  started_ = std::chrono::steady_clock::now();
+  playedFrames_ = pcm_.size() / (2 * channels_);
   if (!HasDevice()) {
     if (!toldSilent_ && log_) log_(QStringLiteral("No audio device: the sound plays silently."));
     toldSilent_ = true;
@@ -65,6 +67,7 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
       std::max<int64_t>(0, (from - startUnits_) * rate_ / stream::kFilmUnitsPerSecond);
   const qsizetype at =
       std::min<qsizetype>(pcm_.size(), static_cast<qsizetype>(skip * channels_ * 2));
+  playedFrames_ = (pcm_.size() - at) / (2 * channels_);
   QAudioFormat format;
   format.setSampleRate(rate_);
   format.setChannelCount(channels_);
@@ -74,6 +77,14 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
   buffer_->open(QIODevice::ReadOnly);
   sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
   sink_->start(buffer_.get());
+}
+
+bool SoundPlayer::Finished() const {
+  if (!playing_ || rate_ <= 0) return false;
+  // Timed by the clock, not by the sink: without an audio device the sound plays silently for as
+  // long as it would have sounded.
+  const auto lasts = std::chrono::milliseconds(playedFrames_ * 1000 / rate_);
+  return std::chrono::steady_clock::now() - started_ >= lasts;
 }
 
 void SoundPlayer::Stop() {

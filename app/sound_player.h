@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ class SoundPlayer {
   void Play(const std::string& path, uint32_t chunkOffset);
   void Stop();
   bool Playing() const { return playing_; }
+  // The stream whose sound plays (or played last).
+  const std::string& Path() const { return loaded_; }
+  // Playing, and all of the sound has had its time: a stream of sound only ends there.
+  bool Finished() const;
   // Whether an audio device is there; tests say none.
   std::function<bool()> HasDevice;
 
@@ -42,6 +47,8 @@ class SoundPlayer {
   std::vector<std::pair<uint32_t, int64_t>> frameTimes_;  // FRME offset -> its time
   std::unique_ptr<QBuffer> buffer_;
   std::unique_ptr<QAudioSink> sink_;
+  std::chrono::steady_clock::time_point started_{};
+  int64_t playedFrames_ = 0;  // sample frames from where playing started to the end
   bool toldSilent_ = false;
   bool playing_ = false;
 };

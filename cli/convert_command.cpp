@@ -37,6 +37,10 @@ int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::strin
     Complain(file + ": " + CascadeReason(trace));
     return kExitWrongInput;
   }
+  if (trace.shown == viewer::ShownKind::Sound) {
+    Complain(file + ": nothing to save: a stream of sound only (audio writes it as WAV)");
+    return kExitWrongInput;
+  }
   if (image1.Empty()) {
     Complain(file + ": nothing to save: the " + viewer::ShownKindName(trace.shown) +
              " reader (0) gave an empty picture, " + std::to_string(v.picture.PictureWidth) +

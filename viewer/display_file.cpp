@@ -35,6 +35,7 @@ const char* ShownKindName(ShownKind kind) {
     case ShownKind::Cel: return "cel";
     case ShownKind::Image: return "image";
     case ShownKind::Stream: return "stream";
+    case ShownKind::Sound: return "sound";
     case ShownKind::None: break;
   }
   return nullptr;

@@ -20,8 +20,9 @@ struct ReaderRow;
 struct RowContext;
 
 // Which kind of picture a reader shows.
-enum class ShownKind { None, Cel, Image, Stream };
-const char* ShownKindName(ShownKind kind);  // "cel", "image", "stream"; nullptr for None
+// Sound: a stream of sound only (Extended reading), which shows no picture and plays on "->".
+enum class ShownKind { None, Cel, Image, Stream, Sound };
+const char* ShownKindName(ShownKind kind);  // "cel", "image", "stream", "sound"; nullptr for None
 
 // One result code a reader gives, in `probe` and in the reasons. A row may give more than one
 // (the cel reader, then the cel's pixel decoder); a later stage runs only after the earlier

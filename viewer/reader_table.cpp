@@ -2,7 +2,8 @@
 // image or banner, then a stream. Each row is defined beside its reader's glue in *_row.cpp.
 // An extended row (tried only with Extended reading on) goes before the plain row whose
 // reading it improves on, e.g. IMAG with VDL colour tables before the plain image row; the SANM
-// row goes after the stream row, as a stream's film is what it shows first.
+// row goes after the stream row, as a stream's film is what it shows first, and the row of
+// streams of sound only comes last.
 
 #include "viewer/reader_table.h"
 
@@ -17,12 +18,13 @@ extern const ReaderRow kImagLayoutRow;
 extern const ReaderRow kImageRow;
 extern const ReaderRow kStreamRow;
 extern const ReaderRow kSanmRow;
+extern const ReaderRow kSoundOnlyRow;
 
 namespace {
 
 constexpr const ReaderRow* kReaderTable[] = {
     &kCelFramesRow,  &kCelExtendedRow, &kCelRow,    &kImagVdlRow, &kImag32BitRow,
-    &kImagLayoutRow, &kImageRow,       &kStreamRow, &kSanmRow,
+    &kImagLayoutRow, &kImageRow,       &kStreamRow, &kSanmRow,    &kSoundOnlyRow,
 };
 
 }  // namespace

@@ -76,6 +76,45 @@ class SoundWindowTest : public QObject {
     QVERIFY(!w.Sound->Playing());
   }
 
+  void ASoundOnlyStreamSaysWhatItIsAndPlaysToItsEnd() {
+    WindowFixture f;
+    qm::sound::testing::TimedStream music;
+    music.SoundHeader(0, 22050, 1, 16, "SDX2", 2205);
+    music.Samples(0, 1, Bytes(2205, 0x10));
+    f.Write(QStringLiteral("song.str"), music.Bytes());
+    f.Write(QStringLiteral("other.str"), StreamWithSound());
+    qm::app::TForm1& w = f.Open();
+    w.Sound->HasDevice = [] { return false; };
+    QVERIFY(f.Select(QStringLiteral("song.str")));
+    QVERIFY(w.StatusText().endsWith(
+        QStringLiteral("turn on Extended reading (Options) to play its sound")));
+    w.Button2Click();
+    QVERIFY(!w.Sound->Playing());
+
+    w.Unit().Viewer.extended = true;
+    f.Select(QStringLiteral("other.str"));
+    f.Select(QStringLiteral("song.str"));
+    QCOMPARE(w.StatusText(),
+             QStringLiteral("song.str: stream of sound only: SDX2, 22050 Hz, mono, 2205 samples "
+                            "(0.10 s) on channel 0; \"->\" plays it"));
+    w.Button2Click();
+    QVERIFY(w.Sound->Playing());
+    w.Timer1Timer();  // no film: the timer leaves the sound alone
+    QVERIFY(w.Sound->Playing());
+    w.Button3Click();
+    QVERIFY(!w.Sound->Playing());
+    // Played again, it ends by itself after its 0.1 s.
+    w.Button2Click();
+    QTest::qWait(150);
+    w.Timer1Timer();
+    QVERIFY(!w.Sound->Playing());
+    // Another selection stops it.
+    w.Button2Click();
+    f.Select(QStringLiteral("other.str"));
+    w.Timer1Timer();
+    QVERIFY(!w.Sound->Playing());
+  }
+
   void SaveVideoWritesTheSelectedStream() {
     WindowFixture f;
     f.Write(QStringLiteral("film.str"), StreamWithSound());

@@ -40,5 +40,27 @@ TEST(CelFramesCommand, WritesEveryCelWithTheSwitchAndOnlyTheStreamPathWithout) {
   EXPECT_EQ(c.status, 0) << c.err;
 }
 
+TEST(CelFramesCommand, ACelAnimationInAStreamStepsLikeAFileOfCels) {
+  viewer::testing::TempDir dir;
+  const std::string anim = dir.Write("anim.str", viewer::testing::SanmStream());
+  const CliRun r = Cli({"frames", "-x", "-o", dir.File("out"), anim});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0 0\n1 0\n2 0\n3 0\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/frame_0003.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out/frame_0004.bmp")));
+  const CliRun info = Cli({"info", "-x", anim});
+  EXPECT_NE(info.out.find("SANM cel animation: 4 cels on channel 1"), std::string::npos)
+      << info.out;
+  EXPECT_EQ(Cli({"info", "--json", "-x", anim}).out,
+            "{\"file\": \"" + anim +
+                "\", \"kind\": \"stream\", \"width\": 2, \"height\": 2, \"depth\": 16, "
+                "\"frames\": 4, \"duration_ms\": 800, \"fps\": 5, \"audio\": null}\n");
+  const CliRun first = Cli({"convert", "-x", "-o", dir.File("first.bmp"), anim});
+  EXPECT_EQ(first.status, 0) << first.err;
+  // Without the switch: not a stream the specified reader reads, and the hint says why.
+  const CliRun off = Cli({"frames", "--format", "none", anim});
+  EXPECT_EQ(off.status, 1);
+}
+
 }  // namespace
 }  // namespace qm::cli

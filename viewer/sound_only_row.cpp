@@ -1,0 +1,123 @@
+// The row of streams of sound only (Extended reading): SNDS chunks and no film or cel
+// animation. Nothing shows; the row says what the sound is (codec, rate, channels, length), and
+// the window's "->" plays it.
+
+#include <cstdio>
+#include <string>
+
+#include "sound/stream_sound.h"
+#include "still/be_data.h"
+#include "stream/chunk_list.h"
+#include "viewer/reader_row.h"
+#include "viewer/viewer_state.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr int32_t kSoundRead = 0;
+constexpr int32_t kSoundCannotOpen = 1;
+constexpr int32_t kSoundNoHeader = 2;     // SNDS chunks, but no channel has a usable header
+constexpr int32_t kSoundNoMemory = 3;
+
+const char* SoundOnlyResultText(int32_t code) {
+  switch (code) {
+    case kSoundRead: return "sound read";
+    case kSoundCannotOpen: return "cannot open the file";
+    case kSoundNoHeader: return "no channel's sound header is one a 3DO player reads";
+    case kSoundNoMemory: return "memory ran short";
+    default: return "unknown result";
+  }
+}
+
+bool StartsAsStream(stream::StreamFile& file) {
+  const auto tag = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0));
+  for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SNDS"),
+                           stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
+    if (tag == t) return true;
+  }
+  return false;
+}
+
+// Sound and nothing to show: SNDS chunks, no FILM nor SANM chunk.
+bool SoundOnly(const stream::StreamChunkList& list) {
+  bool sound = false;
+  for (const stream::StreamChunk& c : list.Chunks) {
+    if (c.Type == stream::ChunkTag("FILM") || c.Type == stream::ChunkTag("SANM")) return false;
+    sound = sound || c.Type == stream::ChunkTag("SNDS");
+  }
+  return sound;
+}
+
+// kSoundRead with the stream's chunks, or a code; `silent` when the file is no such stream.
+int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& silent) {
+  stream::StreamFile file;
+  silent = false;
+  if (!file.Open(std::move(input.File()))) return kSoundCannotOpen;
+  silent = true;
+  if (!StartsAsStream(file)) return kSoundNoHeader;
+  if (!stream::ListStreamChunks(file, list)) {
+    silent = false;
+    return kSoundNoMemory;
+  }
+  silent = !SoundOnly(list);
+  return kSoundRead;
+}
+
+std::string Describe(const sound::SoundChannel& c, size_t channels) {
+  const sound::SoundHeader& h = c.Header;
+  const uint64_t frames = sound::ChannelFrames(c);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "stream of sound only: %s, %u Hz, %s, %llu samples (%.2f s) on channel %u", 
+                sound::CodecName(h.Codec), h.Rate, h.Channels == 1 ? "mono" : "stereo",
+                static_cast<unsigned long long>(frames), static_cast<double>(frames) / h.Rate,
+                c.Channel);
+  std::string d = text;
+  if (channels > 1) d += " (of " + std::to_string(channels) + " sound channels)";
+  return d + "; \"->\" plays it";
+}
+
+RowResult ReadSoundOnly(RowContext& c) {
+  stream::StreamChunkList list;
+  bool silent = false;
+  int32_t r = OpenSoundOnly(c.input, list, silent);
+  if (silent) return RowResult::Refused;
+  std::vector<sound::SoundChannel> channels;
+  if (r == kSoundRead) {
+    if (c.input.BytesResult() != still::WholeFileResult::Read) {
+      r = c.input.BytesResult() == still::WholeFileResult::CannotOpen ? kSoundCannotOpen
+                                                                      : kSoundNoMemory;
+    } else {
+      channels = sound::ListSoundChannels(c.input.Bytes(), list.Chunks);
+    }
+  }
+  const sound::SoundChannel* usable = nullptr;
+  for (const sound::SoundChannel& ch : channels) {
+    if (ch.HeaderValid && !usable) usable = &ch;
+  }
+  if (r == kSoundRead && !usable) r = kSoundNoHeader;
+  if (c.Answer(0, r) != kSoundRead) return RowResult::Refused;
+  c.trace.description = Describe(*usable, channels.size());
+  c.v.picture.PictureWidth = 0;
+  c.v.picture.PictureHeight = 0;
+  return RowResult::Accepted;
+}
+
+bool RecognisesSoundOnly(FileInput& input) {
+  stream::StreamChunkList list;
+  bool silent = false;
+  return OpenSoundOnly(input, list, silent) == kSoundRead && !silent;
+}
+
+constexpr ReaderStage kSoundStages[] = {
+    {"sound", "sound only", SoundOnlyResultText, kSoundCannotOpen},
+};
+
+}  // namespace
+
+extern const ReaderRow kSoundOnlyRow;
+const ReaderRow kSoundOnlyRow = {ShownKind::Sound,  "stream sound",      true,
+                                 kSoundStages,      ReadSoundOnly,       RecognisesSoundOnly,
+                                 "play its sound"};
+
+}  // namespace qm::viewer
