@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kSoundRead = 0;
 constexpr int32_t kSoundCannotOpen = 1;
-constexpr int32_t kSoundNoHeader = 2;     // SNDS chunks, but no channel has a usable header
+constexpr int32_t kSoundNoHeader = 2;  // SNDS chunks, but no channel has a usable header
 constexpr int32_t kSoundNoMemory = 3;
 
 const char* SoundOnlyResultText(int32_t code) {
@@ -67,11 +67,10 @@ std::string Describe(const sound::SoundChannel& c, size_t channels) {
   const sound::SoundHeader& h = c.Header;
   const uint64_t frames = sound::ChannelFrames(c);
   char text[200];
-  std::snprintf(text, sizeof text,
-                "stream of sound only: %s, %u Hz, %s, %llu samples (%.2f s) on channel %u", 
-                sound::CodecName(h.Codec), h.Rate, h.Channels == 1 ? "mono" : "stereo",
-                static_cast<unsigned long long>(frames), static_cast<double>(frames) / h.Rate,
-                c.Channel);
+  std::snprintf(
+      text, sizeof text, "stream of sound only: %s, %u Hz, %s, %llu samples (%.2f s) on channel %u",
+      sound::CodecName(h.Codec), h.Rate, h.Channels == 1 ? "mono" : "stereo",
+      static_cast<unsigned long long>(frames), static_cast<double>(frames) / h.Rate, c.Channel);
   std::string d = text;
   if (channels > 1) d += " (of " + std::to_string(channels) + " sound channels)";
   return d + "; \"->\" plays it";
@@ -116,8 +115,8 @@ constexpr ReaderStage kSoundStages[] = {
 }  // namespace
 
 extern const ReaderRow kSoundOnlyRow;
-const ReaderRow kSoundOnlyRow = {ShownKind::Sound,  "stream sound",      true,
-                                 kSoundStages,      ReadSoundOnly,       RecognisesSoundOnly,
+const ReaderRow kSoundOnlyRow = {ShownKind::Sound, "stream sound", true,
+                                 kSoundStages,     ReadSoundOnly,  RecognisesSoundOnly,
                                  "play its sound"};
 
 }  // namespace qm::viewer

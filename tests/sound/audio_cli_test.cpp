@@ -48,6 +48,18 @@ TEST(AudioCommand, WritesTheSoundAsWav) {
   const std::string named = dir.File("named.wav");
   EXPECT_EQ(Cli({"audio", "-c", "1", "-o", named, path}).status, 0);
   EXPECT_EQ(cli::Slurp(named), wav);
+
+  // The picture commands say what a stream of sound only is, with the switch or the hint.
+  EXPECT_EQ(Cli({"info", "-x", path}).out,
+            path +
+                ": stream of sound only: PCM, 44100 Hz, stereo, 2 samples (0.00 s) on channel "
+                "1; \"->\" plays it\n");
+  const cli::CliRun convert = Cli({"convert", "-x", "-o", dir.File("x.bmp"), path});
+  EXPECT_EQ(convert.status, 1);
+  EXPECT_EQ(convert.err,
+            "quillmoor-cli: " + path +
+                ": nothing to save: a stream of sound only (audio writes it as WAV)\n");
+  EXPECT_NE(Cli({"info", path}).err.find("to play its sound"), std::string::npos);
 }
 
 TEST(AudioCommand, ExitStatusSaysWhatWentWrong) {
