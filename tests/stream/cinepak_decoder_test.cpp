@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "tools/stream/cinepak_frame_builder.h"
@@ -206,6 +208,35 @@ TEST(CinepakDecoder, LaterStripStartsFromEarlierStripsCodebooks) {
   EXPECT_EQ((*ctx->V1[1])[1].Y0, 99);  // then changed by strip 1's own update
   EXPECT_EQ((*ctx->V1[0])[1].Y0, 0);   // strip 0 keeps its own
   EXPECT_EQ(pic.At(0, 0), Grey(11));
+}
+
+// Extended reading: frame flag bit 0 set, each strip keeps its own codebooks from frame to frame
+// instead of starting from the strip above's. Frame 1 gives the top strip grey 11 and the bottom
+// strip grey 77; frame 2 gives the top strip grey 22 and the bottom strip block codes only.
+TEST(CinepakDecoder, FrameFlagBitZeroKeepsEachStripsOwnCodebooks) {
+  auto frame = [](uint8_t flags, uint8_t topGrey, std::optional<uint8_t> bottomGrey) {
+    CinepakFrameBuilder f(4, 8, 2, flags);
+    f.Strip(0, 0, 4, 4).Chunk(0x2600, GreyEntry(topGrey, topGrey, topGrey, topGrey));
+    f.Chunk(0x3200, {0});
+    f.Strip(0, 0, 4, 4);  // top 0: below the strip above, 4 rows high
+    if (bottomGrey) f.Chunk(0x2600, GreyEntry(*bottomGrey, *bottomGrey, *bottomGrey, *bottomGrey));
+    f.Chunk(0x3200, {0});
+    return f.Bytes();
+  };
+  for (const auto& [flags, bottom] :
+       {std::pair{uint8_t{0}, Grey(22)}, std::pair{uint8_t{1}, Grey(77)}}) {
+    auto ctx = CreateCinepakContext();
+    Picture pic(4, 8);
+    auto decode = [&](const ByteVector& f) {
+      return DecodeCinepakFrameExtended(*ctx, f, static_cast<int32_t>(f.size()), pic.Bytes(), 4, 8,
+                                        32);
+    };
+    ASSERT_EQ(decode(frame(1, 11, 77)), 0);
+    ASSERT_EQ(pic.At(0, 4), Grey(77));
+    ASSERT_EQ(decode(frame(flags, 22, std::nullopt)), 0) << int{flags};
+    EXPECT_EQ(pic.At(0, 0), Grey(22)) << int{flags};
+    EXPECT_EQ(pic.At(3, 7), bottom) << int{flags};
+  }
 }
 
 TEST(CinepakDecoder, SixteenBitsDecodeLikeTwentyFour) {
