@@ -1,4 +1,5 @@
-// Any bytes as a stream file: open it, step a bounded number of frames, close it; describe it.
+// Any bytes as a stream file: open it, step a bounded number of frames, close it; describe it;
+// find its film as the video export does.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "still/picture_buffer.h"
+#include "stream/film_track.h"
 #include "stream/stream_info.h"
 #include "stream/stream_reader.h"
 
@@ -34,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qm::stream::StreamInfo info;
       qm::stream::DescribeStream(path, info, extended);
     }
+    // The film as `video` and `info --json` find and time it.
+    qm::stream::StreamFile file;
+    qm::stream::FilmTrack track;
+    std::string error;
+    if (file.Open(path)) qm::stream::FindFilmTrack(file, track, error);
   }
   close(fd);
   return 0;

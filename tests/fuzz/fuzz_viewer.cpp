@@ -1,5 +1,6 @@
-// Any bytes as a selected file: the archive probe, the whole reader cascade, a few playback
-// steps, and the BMP encoding of what was shown.
+// Any bytes as a selected file, with Extended reading off and on: the archive probe, the whole
+// reader cascade (checking and showing), a few playback or cel steps, and the BMP encoding of
+// what was shown.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "stream/stream_reader.h"
+#include "viewer/cel_playback.h"
 #include "viewer/display_file.h"
 #include "viewer/picture_copy.h"
 #include "viewer/picture_writer.h"
@@ -21,15 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  qm::viewer::ViewerState v;
-  qm::viewer::ScreenBitmap image1, frame;
-  qm::viewer::ProbeArchive(v, path);
-  if (qm::viewer::DisplayFile(v, path, image1, frame) == qm::viewer::kDisplayShown) {
-    const auto bmp = qm::viewer::EncodeBmp(image1);
-    if (!image1.Empty() && bmp.size() != 54 + image1.Words.size() * 4) __builtin_trap();
-    for (int i = 0; i < 3 && v.stream.StreamOpen; ++i) {
-      qm::stream::NextStreamFrame(v.stream, v.picture);
-      qm::viewer::CopyStreamFrame(v.picture, frame);
+  // As specified, then with Extended reading (multi-cel files, SANM, sound only, ...).
+  for (const bool extended : {false, true}) {
+    qm::viewer::ViewerState v;
+    v.extended = extended;
+    qm::viewer::ScreenBitmap image1, frame;
+    qm::viewer::ProbeArchive(v, path);
+    qm::viewer::CheckFile(v, path);
+    if (qm::viewer::DisplayFile(v, path, image1, frame) == qm::viewer::kDisplayShown) {
+      const auto bmp = qm::viewer::EncodeBmp(image1);
+      if (!image1.Empty() && bmp.size() != 54 + image1.Words.size() * 4) __builtin_trap();
+      for (int i = 0; i < 3 && v.stream.StreamOpen; ++i) {
+        qm::stream::NextStreamFrame(v.stream, v.picture);
+        qm::viewer::CopyStreamFrame(v.picture, frame);
+      }
+      for (int i = 0; i < 3 && qm::viewer::CelFramesOpen(v); ++i) {
+        qm::viewer::StepCelFrameInto(v, image1);
+      }
     }
   }
   ::close(fd);
