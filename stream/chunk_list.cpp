@@ -32,9 +32,9 @@ bool IsKnownChunkType(uint32_t type) {
   return std::find(std::begin(kKnown), std::end(kKnown), type) != std::end(kKnown);
 }
 
-bool ListStreamChunks(StreamFile& file, StreamChunkList& out) {
+bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
   out = StreamChunkList{};
-  const uint64_t size = file.Size();
+  const uint64_t size = std::min(file.Size(), limit);
   const still::Bytes head = file.Peek(0, 0x1C);
   out.StreamHeader = Be32(head, 0) == ChunkTag("SHDR");
   if (out.StreamHeader) out.BlockSize = BlockSizeOf(head);

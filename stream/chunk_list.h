@@ -46,9 +46,10 @@ struct StreamChunkList {
   bool OutOfMemory = false;         // the list stops where memory ran short
 };
 
-// Walks the whole file from offset 0. Fills `out` as far as it gets; false only when memory
-// ran short (OutOfMemory set).
-bool ListStreamChunks(StreamFile& file, StreamChunkList& out);
+// Walks the whole file from offset 0 (or only the chunks that start before `limit`: a cheap look
+// at what a stream holds). Fills `out` as far as it gets; false only when memory ran short
+// (OutOfMemory set).
+bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit = UINT64_MAX);
 
 // True for the chunk types 3DO streams define (FILM, SNDS, CTRL, SANM, JOIN, ...).
 bool IsKnownChunkType(uint32_t type);

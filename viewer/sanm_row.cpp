@@ -18,6 +18,11 @@
 namespace qm::viewer {
 namespace {
 
+// The hint (Extended reading off) looks at the chunks of a stream's first 64 KB only: real
+// streams interleave their kinds of chunks from the first block on, and a film stream selected
+// with the switch off is then not walked whole once more.
+constexpr uint64_t kLookBytes = 64 * 1024;
+
 constexpr size_t kPre0 = 13;
 
 // A stream header first, or one of the chunks a bare list of stream chunks starts with.
@@ -36,12 +41,12 @@ bool StartsAsStream(stream::StreamFile& file) {
 // Opens and walks the file when it is a stream with SANM chunks: kSanmRead, or a code and
 // `silent` when the row should stay quiet (not such a stream at all).
 int32_t OpenSanm(FileInput& input, stream::StreamFile& file, stream::StreamChunkList& list,
-                 bool& silent) {
+                 bool& silent, uint64_t limit = UINT64_MAX) {
   silent = false;
   if (!file.Open(std::move(input.File()))) return stream::kSanmCannotOpen;
   silent = true;
   if (!StartsAsStream(file)) return stream::kSanmNoCels;
-  if (!stream::ListStreamChunks(file, list)) return stream::kSanmNoMemory;
+  if (!stream::ListStreamChunks(file, list, limit)) return stream::kSanmNoMemory;
   if (!stream::HasSanmChunks(list)) return stream::kSanmNoCels;
   silent = false;
   return stream::kSanmRead;
@@ -115,7 +120,7 @@ bool RecognisesSanm(FileInput& input) {
   stream::StreamFile file;
   stream::StreamChunkList list;
   bool silent = false;
-  return OpenSanm(input, file, list, silent) == stream::kSanmRead;
+  return OpenSanm(input, file, list, silent, kLookBytes) == stream::kSanmRead;
 }
 
 constexpr ReaderStage kSanmStages[] = {

@@ -14,6 +14,11 @@
 namespace qm::viewer {
 namespace {
 
+// The hint (Extended reading off) looks at the chunks of a stream's first 64 KB only: real
+// streams interleave their kinds of chunks from the first block on, and a film stream selected
+// with the switch off is then not walked whole once more.
+constexpr uint64_t kLookBytes = 64 * 1024;
+
 constexpr int32_t kSoundRead = 0;
 constexpr int32_t kSoundCannotOpen = 1;
 constexpr int32_t kSoundNoHeader = 2;  // SNDS chunks, but no channel has a usable header
@@ -49,13 +54,14 @@ bool SoundOnly(const stream::StreamChunkList& list) {
 }
 
 // kSoundRead with the stream's chunks, or a code; `silent` when the file is no such stream.
-int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& silent) {
+int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& silent,
+                      uint64_t limit = UINT64_MAX) {
   stream::StreamFile file;
   silent = false;
   if (!file.Open(std::move(input.File()))) return kSoundCannotOpen;
   silent = true;
   if (!StartsAsStream(file)) return kSoundNoHeader;
-  if (!stream::ListStreamChunks(file, list)) {
+  if (!stream::ListStreamChunks(file, list, limit)) {
     silent = false;
     return kSoundNoMemory;
   }
@@ -105,7 +111,7 @@ RowResult ReadSoundOnly(RowContext& c) {
 bool RecognisesSoundOnly(FileInput& input) {
   stream::StreamChunkList list;
   bool silent = false;
-  return OpenSoundOnly(input, list, silent) == kSoundRead && !silent;
+  return OpenSoundOnly(input, list, silent, kLookBytes) == kSoundRead && !silent;
 }
 
 constexpr ReaderStage kSoundStages[] = {
