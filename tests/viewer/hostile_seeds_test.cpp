@@ -46,6 +46,9 @@ TEST(HostileSeeds, EachGivesItsReasonWithTheSwitchOffAndOn) {
   ASSERT_EQ(std::system(make.c_str()), 0);
   std::map<std::string, Outcome> on;
   for (const std::string& name : dir.Names()) {
+    // The archives and the films near the picture cap have tests of their own (and a film of
+    // 4096 x 4096 stepped here would be slow in the sanitizer build).
+    if (name.rfind("seed-big-", 0) == 0 || name.rfind("seed-film-", 0) == 0) continue;
     const std::string path = dir.File(name);
     Show(path, false);
     on[name] = Show(path, true);
