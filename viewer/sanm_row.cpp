@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "still/be_data.h"
 #include "still/cel_decoder.h"
 #include "still/cel_extended.h"
 #include "still/cel_reader.h"
@@ -27,10 +28,7 @@ constexpr size_t kPre0 = 13;
 
 // A stream header first, or one of the chunks a bare list of stream chunks starts with.
 bool StartsAsStream(stream::StreamFile& file) {
-  const auto head = file.Peek(0, 4);
-  if (head.size() < 4) return false;
-  const uint32_t tag =
-      uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
+  const auto tag = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0));
   for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SANM"),
                            stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
     if (tag == t) return true;
