@@ -123,6 +123,6 @@ constexpr ReaderStage kSoundStages[] = {
 extern const ReaderRow kSoundOnlyRow;
 const ReaderRow kSoundOnlyRow = {ShownKind::Sound, "stream sound", true,
                                  kSoundStages,     ReadSoundOnly,  RecognisesSoundOnly,
-                                 "play its sound"};
+                                 "read its sound"};
 
 }  // namespace qm::viewer

@@ -87,7 +87,7 @@ class SoundWindowTest : public QObject {
     w.Sound->HasDevice = [] { return false; };
     QVERIFY(f.Select(QStringLiteral("song.str")));
     QVERIFY(w.StatusText().endsWith(
-        QStringLiteral("turn on Extended reading (Options) to play its sound")));
+        QStringLiteral("turn on Extended reading (Options) to read its sound")));
     w.Button2Click();
     QVERIFY(!w.Sound->Playing());
 

@@ -59,7 +59,7 @@ TEST(AudioCommand, WritesTheSoundAsWav) {
   EXPECT_EQ(convert.err,
             "quillmoor-cli: " + path +
                 ": nothing to save: a stream of sound only (audio writes it as WAV)\n");
-  EXPECT_NE(Cli({"info", path}).err.find("to play its sound"), std::string::npos);
+  EXPECT_NE(Cli({"info", path}).err.find("to read its sound"), std::string::npos);
 }
 
 TEST(AudioCommand, ExitStatusSaysWhatWentWrong) {
