@@ -51,9 +51,18 @@ std::string DefaultVideoName(const std::string& stream, VideoFormat format) {
 
 ExportResult ExportVideo(const std::string& stream, const std::string& target,
                          const ExportOptions& options, const ExportProgress& progress) {
+  return ExportVideo(
+      stream, [stream] { return platform::FileHandle::OpenRead(stream); }, target, options,
+      progress);
+}
+
+ExportResult ExportVideo(const std::string& stream,
+                         const std::function<platform::FileHandle()>& open,
+                         const std::string& target, const ExportOptions& options,
+                         const ExportProgress& progress) {
   sound::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(stream, file, error)) return Refuse(ExportStatus::Failed, error);
+  if (!sound::LoadStreamFile(stream, open, file, error)) return Refuse(ExportStatus::Failed, error);
   FilmTrack track;
   if (!FindFilmTrack(file, track, error)) return Refuse(ExportStatus::WrongInput, error);
   ExportResult result;

@@ -63,7 +63,7 @@ void PreferSpecifiedWalk(const sound::StreamFile& file, FilmTrack& track,
   if (still::ReadBE32(bytes, 0) != static_cast<int32_t>(Tag("SHDR"))) return;
   stream::StreamFile walked;
   std::vector<stream::FilmChunk> index;
-  if (!walked.Open(file.Path) ||
+  if (!walked.Open(file.Reopen ? file.Reopen() : platform::FileHandle::OpenRead(file.Path)) ||
       !stream::IndexFilmChunks(walked, static_cast<uint32_t>(still::ReadBE32(bytes, 4)), index)) {
     return;
   }
