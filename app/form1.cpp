@@ -217,6 +217,8 @@ void TForm1::ConnectHandlers() {
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   FileListBox1->OnChange = [this] { FileListBox1Change(); };
+  connect(FileListBox1, &QListWidget::itemActivated, this,
+          [this] { Handle(&TForm1::FileListBox1Open); });
   DriveComboBox1->ReportFailure = report;
   DirectoryListBox1->ReportFailure = report;
   FileListBox1->ReportFailure = report;

@@ -28,7 +28,10 @@ void TForm1::FileListBox1Change() {
   NoteShown(name, native, trace);
   const auto& big = unit_.Viewer.BigArchive;
   const int entries = big.ready != 0 ? static_cast<int>(archive::ListBigEntries(big).size()) : 0;
-  ShowStatus(SelectionStatusText(QFileInfo(name).fileName(), trace, shownFacts_, entries));
+  const QString image = trace.shown == viewer::ShownKind::None ? DiscImageStatus(name) : QString();
+  ShowStatus(!image.isEmpty()
+                 ? image
+                 : SelectionStatusText(QFileInfo(name).fileName(), trace, shownFacts_, entries));
   ShowCurrent(false);
   UpdateControls();
 }

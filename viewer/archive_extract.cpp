@@ -12,8 +12,8 @@ archive::ExtractResult ExtractArchiveAt(const archive::hackstr& big, const std::
                                         std::string* notice) {
   if (notice) notice->clear();
   // A file the host opens is extracted exactly as always.
-  const auto at = platform::FileHandle::OpenRead(path).IsOpen() ? std::nullopt
-                                                                 : disc::SplitAtImage(path);
+  const auto at =
+      platform::FileHandle::OpenRead(path).IsOpen() ? std::nullopt : disc::SplitAtImage(path);
   if (!at) {
     return directory.empty() ? archive::ExtractBigArchive(big, path, options)
                              : archive::ExtractBigArchiveTo(big, path, directory, options);
