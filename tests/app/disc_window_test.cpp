@@ -29,15 +29,16 @@ const Bytes kRootCel = t::SolidCel16(4, 2, 0x03E0);
 const std::vector<Bytes> kMembers = {Bytes(40, 1), Bytes(7, 2)};
 
 Bytes Image() {
-  return qm::discgen::BuildDisc(Node::Dir(
-      "", {Node::File("root.cel", kRootCel),
-           Node::Dir("Data", {Node::File("x.big", t::BigOf(kMembers))}),
-           Node::Dir("Art", {Node::File("title.cel", kCel), Node::Dir("Deep", {})})}));
+  return qm::discgen::BuildDisc(
+      Node::Dir("", {Node::File("root.cel", kRootCel),
+                     Node::Dir("Data", {Node::File("x.big", t::BigOf(kMembers))}),
+                     Node::Dir("Art", {Node::File("title.cel", kCel), Node::Dir("Deep", {})})}));
 }
 
 QStringList DirectoryRows(qm::app::TForm1& w) {
   QStringList rows;
-  for (int i = 0; i < w.DirectoryListBox1->count(); ++i) rows << w.DirectoryListBox1->item(i)->text();
+  for (int i = 0; i < w.DirectoryListBox1->count(); ++i)
+    rows << w.DirectoryListBox1->item(i)->text();
   return rows;
 }
 
@@ -158,7 +159,8 @@ void DiscWindowTest::savesAndConvertsUnderTheExtFolder() {
   QCOMPARE(f.Read(QStringLiteral("ext_game.iso/Art/title.cel.bmp")), saved);
   QStringList lines = w.Memo1->Lines();
   QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("Cel saved as BMP."));
-  QVERIFY2(lines.last().endsWith(QStringLiteral("written to ") + written), qPrintable(lines.last()));
+  QVERIFY2(lines.last().endsWith(QStringLiteral("written to ") + written),
+           qPrintable(lines.last()));
 
   QFile::remove(written);
   w.ConvertCurrentDir1->trigger();
