@@ -7,6 +7,7 @@
 #include "app/image_box.h"
 #include "app/status_text.h"
 #include "viewer/display_file.h"
+#include "viewer/image_folders.h"
 
 namespace qm::app {
 
@@ -56,7 +57,8 @@ void TForm1::NoteShown(const QString& name, const std::string& native,
   frames_.clear();
   if (trace.shown == viewer::ShownKind::Stream) {
     stream::StreamInfo info;
-    stream::DescribeStream(native, info);
+    // A stream inside a disc image is described in place.
+    stream::DescribeStreamFile(viewer::OpenFileOrInImage(native, unit_.Viewer.extended), info);
     frames_ = std::move(info.Frames);
   }
 }
