@@ -17,6 +17,7 @@ bool AllocatePicture(PictureBuffer& picture) {
     return false;
   }
   picture.PixelCount = count;
+  picture.Channels = ChannelOrder::RedLow;
   return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The one decoded picture a viewer holds. Still pictures keep red in bits 0-7 and blue in
-// 16-23; stream frames the other way round (the stream state says which).
+// The one decoded picture a viewer holds, with the order of its colour bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +17,24 @@ namespace qm::still {
 // as one that cannot be allocated.
 inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
 
+// Still pictures keep red in bits 0-7 and blue in 16-23; the Cinepak decoder writes stream frames
+// the other way round, as the screen bitmap has them.
+enum class ChannelOrder : uint8_t { RedLow, RedHigh };
+
 struct PictureBuffer {
   int32_t PictureWidth = 0;
   int32_t PictureHeight = 0;
-  std::unique_ptr<uint32_t[]> PicturePixels;  // null when there is no picture
-  size_t PixelCount = 0;                      // words behind PicturePixels
+  std::unique_ptr<uint32_t[]> PicturePixels;     // null when there is no picture
+  size_t PixelCount = 0;                         // words behind PicturePixels
+  ChannelOrder Channels = ChannelOrder::RedLow;  // set by the reader that fills the pixels
 
   std::span<uint32_t> Pixels() { return {PicturePixels.get(), PixelCount}; }
   std::span<const uint32_t> Pixels() const { return {PicturePixels.get(), PixelCount}; }
 };
 
-// Allocates PictureWidth x PictureHeight words, uninitialised. False (and nothing allocated)
-// when either side is negative, the product is over kMaxPicturePixels, or memory runs out.
+// Allocates PictureWidth x PictureHeight words, uninitialised, for a still reader (RedLow). False
+// (and nothing allocated) when either side is negative, the product is over kMaxPicturePixels, or
+// memory runs out.
 bool AllocatePicture(PictureBuffer& picture);
 
 // Releases the cel data, then the picture; harmless when both are already gone. The picture

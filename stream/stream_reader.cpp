@@ -106,6 +106,7 @@ int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::
   picture.PictureWidth = still::ReadBE32(fhdr, 32);
   const int32_t frameCount = still::ReadBE32(fhdr, 40);
   if (!still::AllocatePicture(picture)) return kOpenCannotAllocate;
+  picture.Channels = still::ChannelOrder::RedHigh;
   auto context = CreateCinepakContext();
   if (!context) return kOpenCannotAllocate;
   if (!s.ChunkBuffer) {
