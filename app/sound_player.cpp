@@ -11,6 +11,7 @@
 #include "export/film_track.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
+#include "viewer/image_folders.h"
 
 namespace qm::app {
 
@@ -27,7 +28,10 @@ void SoundPlayer::Load(const std::string& path) {
   frameTimes_.clear();
   sound::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(path, file, error)) return;
+  // The player runs with Extended reading, where a stream may lie inside a disc image.
+  if (!sound::LoadStreamFile(
+          path, [path] { return viewer::OpenFileOrInImage(path, true); }, file, error))
+    return;
   exporter::FilmTrack track;
   if (exporter::FindFilmTrack(file, track, error)) {
     for (const auto& f : track.Frames) frameTimes_.emplace_back(f.Offset, f.Time);

@@ -14,6 +14,7 @@
 #include "app/form1.h"
 #include "app/image_box.h"
 #include "app/log_memo.h"
+#include "app/save_video.h"
 #include "tools/disc/disc_builder.h"
 #include "window_fixture.h"
 
@@ -29,10 +30,11 @@ const Bytes kRootCel = t::SolidCel16(4, 2, 0x03E0);
 const std::vector<Bytes> kMembers = {Bytes(40, 1), Bytes(7, 2)};
 
 Bytes Image() {
-  return qm::discgen::BuildDisc(
-      Node::Dir("", {Node::File("root.cel", kRootCel),
-                     Node::Dir("Data", {Node::File("x.big", t::BigOf(kMembers))}),
-                     Node::Dir("Art", {Node::File("title.cel", kCel), Node::Dir("Deep", {})})}));
+  return qm::discgen::BuildDisc(Node::Dir(
+      "", {Node::File("root.cel", kRootCel),
+           Node::Dir("Data", {Node::File("x.big", t::BigOf(kMembers))}),
+           Node::Dir("Art", {Node::File("title.cel", kCel), Node::Dir("Deep", {})}),
+           Node::File("film.str", t::SolidStream(8, 8, 2, {{2, 0x10, 0, 0}, {3, 0x20, 0, 0}}))}));
 }
 
 QStringList DirectoryRows(qm::app::TForm1& w) {
@@ -69,7 +71,22 @@ class DiscWindowTest : public QObject {
   void savesAndConvertsUnderTheExtFolder();
   void extractsAnArchiveInsideTheImage();
   void pathArgumentAndLeaving();
+  void savesVideoUnderTheExtFolder();
 };
+
+void DiscWindowTest::savesVideoUnderTheExtFolder() {
+  WindowFixture f;
+  f.Write(QStringLiteral("game.iso"), Image());
+  auto& w = f.Open();
+  w.ExtendedReading1->trigger();
+  w.OpenPath(f.Path(QStringLiteral("game.iso/film.str")));
+  const QString proposed = qm::app::ProposedVideoName(w.FileListBox1->FileName());
+  QCOMPARE(proposed, f.Path(QStringLiteral("ext_game.iso/film.str.mkv")));
+  w.ChooseVideoPath = [&] { return proposed; };
+  w.SaveVideo1->trigger();
+  QVERIFY2(QFileInfo(proposed).size() > 0, qPrintable(w.Memo1->Lines().join('\n')));
+  QVERIFY(f.errors.isEmpty());
+}
 
 void DiscWindowTest::opensAsAFolderOnlyWithExtendedReading_data() {
   QTest::addColumn<QString>("name");
@@ -99,7 +116,7 @@ void DiscWindowTest::opensAsAFolderOnlyWithExtendedReading() {
   Open(w.FileListBox1, name);
   QCOMPARE(w.DirectoryListBox1->Directory(), opens ? f.Path(name) : start);
   if (!opens) return;
-  QCOMPARE(f.Entries(), QStringList{QStringLiteral("root.cel")});
+  QCOMPARE(f.Entries(), (QStringList{"film.str", "root.cel"}));
   QCOMPARE(w.FileListBox1->Directory(), f.Path(name));
   // The chain down to the image, then its folders; the image is the chooser's drive.
   const QStringList rows = DirectoryRows(w);
@@ -133,7 +150,7 @@ void DiscWindowTest::walksFoldersAndShowsFiles() {
 
   // Up the chain: the image's root, then the folder holding it, where the image is no drive.
   Open(w.DirectoryListBox1, QStringLiteral("game.iso"));
-  QCOMPARE(f.Entries(), QStringList{QStringLiteral("root.cel")});
+  QCOMPARE(f.Entries(), (QStringList{"film.str", "root.cel"}));
   Open(w.DirectoryListBox1, QFileInfo(f.Path(QString())).fileName());
   QCOMPARE(w.DirectoryListBox1->Directory(), QFileInfo(f.Path(QStringLiteral("x"))).absolutePath());
   QVERIFY(!DriveItems(w).contains(f.Path(QStringLiteral("game.iso"))));
