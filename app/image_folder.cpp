@@ -56,6 +56,22 @@ QStringList ImageSubfolders(const QString& path) {
   return names;
 }
 
+QString ImageFolderProblems(const QString& path) {
+  const auto open = OpenImageFolder(path);
+  if (!open) return {};
+  std::vector<disc::DiscProblem> problems;
+  open->image.ReadDirectory(open->folder, problems);
+  if (problems.empty()) return {};
+  const auto& first = problems.front();
+  QString text =
+      QFileInfo(QFile::decodeName(QByteArray::fromStdString(open->at.image))).fileName() +
+      QStringLiteral(" is damaged: ") +
+      QFile::decodeName(QByteArray::fromStdString(first.path.empty() ? "/" : first.path)) +
+      QStringLiteral(": ") + QString::fromStdString(first.reason);
+  if (problems.size() > 1) text += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);
+  return text;
+}
+
 QString HostFolderOf(const QString& path) {
   const auto folder = ImageFolderAt(path);
   return folder ? QFileInfo(folder->image).absolutePath() : path;

@@ -19,6 +19,9 @@ struct ImageFolder {
 std::optional<ImageFolder> ImageFolderAt(const QString& path);
 // True when `path` is a file holding a 3DO disc image.
 bool IsDiscImageFile(const QString& path);
+// What is damaged in a folder of an image, in one sentence ("" when nothing is): the lists show
+// what could be read.
+QString ImageFolderProblems(const QString& path);
 // The folders directly inside a folder of an image, in the directory list's order.
 QStringList ImageSubfolders(const QString& path);
 // The host folder that stands for `path` as the working directory: path itself, or the folder

@@ -72,7 +72,26 @@ class DiscWindowTest : public QObject {
   void extractsAnArchiveInsideTheImage();
   void pathArgumentAndLeaving();
   void savesVideoUnderTheExtFolder();
+  void aDamagedFolderSaysWhatIsWrong();
 };
+
+void DiscWindowTest::aDamagedFolderSaysWhatIsWrong() {
+  qm::discgen::Layout layout;
+  Bytes iso = qm::discgen::BuildDisc(
+      Node::Dir("", {Node::Dir("Art", {Node::File("a.cel", kCel), Node::File("b.cel", kCel)}, 2)}),
+      &layout);
+  qm::discgen::PutBE32(iso, layout.directoryBlocks["Art"][0], 0);  // block 0 leads to itself
+  WindowFixture f;
+  f.Write(QStringLiteral("game.iso"), iso);
+  auto& w = f.Open();
+  w.ExtendedReading1->trigger();
+  w.OpenPath(f.Path(QStringLiteral("game.iso/Art")));
+  QVERIFY(!f.Entries().isEmpty());  // what the blocks before the damage hold
+  QVERIFY2(w.StatusText().startsWith(QStringLiteral("game.iso is damaged: Art/: the chain of "
+                                                    "blocks loops")),
+           qPrintable(w.StatusText()));
+  QVERIFY(f.errors.isEmpty());
+}
 
 void DiscWindowTest::savesVideoUnderTheExtFolder() {
   WindowFixture f;
