@@ -265,7 +265,7 @@ void CompareOpening() {
   std::string error;
   const auto open = qm::disc::DiscImage::Open(f.image, error);
   constexpr int kTimes = 2000;
-  Range disk, walk, inside, ratio;
+  Range disk, walk, inside, image, ratio;
   for (int round = 0; round < 5; ++round) {
     const double tDisk = Seconds([&] {
                            for (int i = 0; i < kTimes; ++i) {
@@ -288,16 +288,24 @@ void CompareOpening() {
                              }
                            }) /
                            kTimes;
+    const double tImage = Seconds([&] {
+                            for (int i = 0; i < kTimes; ++i)
+                              benchmark::DoNotOptimize(qm::disc::DiscImage::Open(f.image, error));
+                          }) /
+                          kTimes;
     disk.Add(tDisk);
+    image.Add(tImage);
     walk.Add(tWalk);
     inside.Add(tInside);
     ratio.Add(tInside / (tDisk + tWalk));
   }
   std::printf(
       "open %s: on disk %.1f-%.1f us, one directory walk %.1f-%.1f us, inside the image "
-      "(open image + walk) %.1f-%.1f us; inside / (disk + walk) %.2f-%.2f (target <= 1)\n",
+      "(open image + walk) %.1f-%.1f us, of which opening the image %.1f-%.1f us; inside / "
+      "(disk + walk) %.2f-%.2f (target <= 1)\n",
       f.deepPath.c_str(), disk.low * 1e6, disk.high * 1e6, walk.low * 1e6, walk.high * 1e6,
-      inside.low * 1e6, inside.high * 1e6, ratio.low, ratio.high);
+      inside.low * 1e6, inside.high * 1e6, image.low * 1e6, image.high * 1e6, ratio.low,
+      ratio.high);
 }
 
 void BM_ListAll(benchmark::State& state) {
