@@ -157,7 +157,13 @@ void DiscWindowTest::walksFoldersAndShowsFiles() {
   QVERIFY(f.Select(QStringLiteral("title.cel")));
   const std::vector<uint32_t> onDisk = f.Image1Words();
 
-  Open(w.FileListBox1, QStringLiteral("game.iso"));
+  // A double-click opens it as Enter does.
+  const auto image = w.FileListBox1->findItems(QStringLiteral("game.iso"), Qt::MatchExactly);
+  QVERIFY(!image.isEmpty());
+  const QPoint at = w.FileListBox1->visualItemRect(image.first()).center();
+  QTest::mouseClick(w.FileListBox1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w.FileListBox1->viewport(), Qt::LeftButton, {}, at);
+  QCOMPARE(w.DirectoryListBox1->Directory(), f.Path(QStringLiteral("game.iso")));
   Open(w.DirectoryListBox1, QStringLiteral("Art"));
   QCOMPARE(w.DirectoryListBox1->Directory(), f.Path(QStringLiteral("game.iso/Art")));
   QCOMPARE(DirectoryRows(w).last(), QStringLiteral("Deep"));
