@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/guard.h"
+#include "app/image_folder.h"
 #include "app/list_item_delegate.h"
 #include "app/volumes.h"
 
@@ -47,11 +48,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void DirectoryListBox::SetDrive(const QString& drive) {
-  const QStringList volumes = MountedVolumes();
-  if (VolumeOf(dir_, volumes) == drive) return;
-  // The directory last open there, unless it has gone since: then the volume's top.
+  if (DriveOf(dir_) == drive) return;
+  // The directory last open there, unless it has gone since: then the volume's top (or the
+  // root of a disc image).
   const QString last = lastOnDrive_.value(drive, drive);
-  SetDirectory(QFileInfo(last).isDir() ? last : drive);
+  SetDirectory(IsListableFolder(last) ? last : drive);
 }
 
 void DirectoryListBox::SetDirectory(const QString& path) {
@@ -68,9 +69,10 @@ void DirectoryListBox::Update() {
 
 void DirectoryListBox::MoveTo(const QString& path) {
   const QString clean = QDir::cleanPath(QDir(dir_).absoluteFilePath(path));
-  EnterDirectory(clean);
+  // A folder inside a disc image cannot be entered: the folder holding the image is.
+  EnterDirectory(HostFolderOf(clean));
   dir_ = clean;
-  lastOnDrive_.insert(VolumeOf(dir_, MountedVolumes()), dir_);
+  lastOnDrive_.insert(DriveOf(dir_), dir_);
 }
 
 void DirectoryListBox::Read() {
@@ -78,6 +80,8 @@ void DirectoryListBox::Read() {
   clear();
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QIcon disc = style()->standardIcon(QStyle::SP_DriveCDIcon);
+  const std::optional<ImageFolder> image = ImageFolderAt(dir_);
   auto add = [this](const QString& label, const QString& path, int level, const QIcon& icon) {
     auto* item = new QListWidgetItem(icon, label, this);
     item->setData(kPathRole, path);
@@ -90,11 +94,11 @@ void DirectoryListBox::Read() {
   int level = 0;
   for (const QString& part : dir_.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
     path += QLatin1Char('/') + part;
-    add(part, path, ++level, open);
+    add(part, path, ++level, image && path == image->image ? disc : open);
   }
   setCurrentRow(count() - 1);
   const QString prefix = dir_ == QLatin1String("/") ? QString() : dir_;
-  for (const QString& name : SubdirectoriesOf(dir_)) {
+  for (const QString& name : image ? ImageSubfolders(dir_) : SubdirectoriesOf(dir_)) {
     add(name, prefix + QLatin1Char('/') + name, level + 1, closed);
   }
   scrollToItem(item(level), QAbstractItemView::PositionAtTop);

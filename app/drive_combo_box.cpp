@@ -4,6 +4,7 @@
 #include <QStorageInfo>
 
 #include "app/guard.h"
+#include "app/image_folder.h"
 #include "app/volumes.h"
 
 namespace qm::app {
@@ -17,8 +18,7 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 QString DriveComboBox::Drive() const { return shown_; }
 
 void DriveComboBox::ShowDriveOf(const QString& directory) {
-  const QStringList volumes = MountedVolumes();
-  const QString drive = VolumeOf(directory, volumes);
+  const QString drive = DriveOf(directory);
   if (drive == shown_) return;
   Fill(drive);
 }
@@ -35,7 +35,10 @@ void DriveComboBox::Fill(const QString& current) {
   if (!volumes.contains(current)) volumes.append(current);
   for (const QString& root : volumes) {
     QString label = root;
-    const QString name = QStorageInfo(root).name();
+    // The open disc image is listed as a drive of its own, under its volume name.
+    const std::optional<ImageFolder> image = root == current ? ImageFolderAt(root) : std::nullopt;
+    const QString name =
+        image ? QStringLiteral("3DO disc ") + image->label : QStorageInfo(root).name();
     if (!name.isEmpty() && name != root) label += QStringLiteral("  [%1]").arg(name);
     addItem(label, root);
   }

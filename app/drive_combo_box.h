@@ -1,6 +1,7 @@
 #pragma once
-// The drive chooser: the mounted volumes, named by their mount points. It shows the volume of the
-// working directory at start; a pick by the user raises OnChange.
+// The drive chooser: the mounted volumes, named by their mount points, and the disc image open in
+// the lists, named by its path. It shows the volume of the working directory at start; a pick by
+// the user raises OnChange.
 
 #include <QComboBox>
 #include <functional>

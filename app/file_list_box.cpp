@@ -8,10 +8,12 @@
 
 #include "app/directory_list_box.h"
 #include "app/guard.h"
+#include "app/image_folder.h"
 #include "app/list_item_delegate.h"
 #include "app/native_name.h"
 #include "app/volumes.h"
 #include "viewer/directory_list.h"
+#include "viewer/image_folders.h"
 
 namespace qm::app {
 namespace {
@@ -22,6 +24,12 @@ constexpr int kNativeNameRole = Qt::UserRole + 3;  // the entry's bytes as the f
 // files that no Linux file chooser shows.
 std::vector<std::string> PlainFilesOf(const QString& dir) {
   std::string error;
+  // A folder inside a disc image lists its files as `disc list` names them; none is hidden.
+  if (ImageFolderAt(dir)) {
+    std::vector<std::string> names = viewer::ListFolderFiles(NativeName(dir), true, &error);
+    if (!error.empty()) throw std::runtime_error(error);
+    return names;
+  }
   std::vector<std::string> names = viewer::ListPlainFiles(NativeName(dir), &error);
   if (!error.empty()) throw std::runtime_error(error);
   std::erase_if(names, [](const std::string& name) { return name.empty() || name.front() == '.'; });
@@ -39,20 +47,20 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), dir_(QDir::curr
 }
 
 void FileListBox::SetDrive(const QString& drive) {
-  if (VolumeOf(dir_, MountedVolumes()) == drive) return;
+  if (DriveOf(dir_) == drive) return;
   SetDirectory(drive);
 }
 
 void FileListBox::SetDirectory(const QString& path) {
   const QString clean = QDir::cleanPath(QDir(dir_).absoluteFilePath(path));
   if (clean == dir_) return;
-  EnterDirectory(clean);
+  EnterDirectory(HostFolderOf(clean));
   dir_ = clean;
   Update();
 }
 
 void FileListBox::Update() {
-  EnterDirectory(dir_);
+  EnterDirectory(HostFolderOf(dir_));
   {
     QSignalBlocker quiet(this);
     clear();

@@ -20,6 +20,7 @@
 #include "app/form1_texts.h"
 #include "app/guard.h"
 #include "app/image_box.h"
+#include "app/image_folder.h"
 #include "app/log_memo.h"
 #include "app/picture_window.h"
 #include "app/sound_player.h"
@@ -217,6 +218,8 @@ void TForm1::ConnectHandlers() {
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   FileListBox1->OnChange = [this] { FileListBox1Change(); };
+  connect(FileListBox1, &QListWidget::itemActivated, this,
+          [this] { Handle(&TForm1::FileListBox1Open); });
   DriveComboBox1->ReportFailure = report;
   DirectoryListBox1->ReportFailure = report;
   FileListBox1->ReportFailure = report;
@@ -259,6 +262,9 @@ void TForm1::DirectoryListBox1Change() {
   FileListBox1->SetDrive(DriveComboBox1->Drive());
   FileListBox1->SetDirectory(DirectoryListBox1->Directory());
   FileListBox1->Update();
+  // A folder of a damaged disc image lists what could be read; the status line says what not.
+  const QString damage = ImageFolderProblems(DirectoryListBox1->Directory());
+  if (!damage.isEmpty()) ShowStatus(damage);
 }
 
 }  // namespace qm::app

@@ -93,6 +93,8 @@ class TForm1 : public QMainWindow {
   void DriveComboBox1Change();
   void DirectoryListBox1Change();
   void FileListBox1Change();
+  // Enter or a double-click on a file: a disc image opens as a folder (Extended reading).
+  void FileListBox1Open();
   void Save1Click();
   void SaveVideo1Click();
   void ConvertCurrentDir1Click();
@@ -133,6 +135,12 @@ class TForm1 : public QMainWindow {
   void BuildKeys();
   void LoadOptions();
   void ShowStatus(const QString& text);
+  // Leaves a disc image for the folder holding it (Extended reading was turned off inside it).
+  void LeaveDiscImage();
+  // OpenPath for a path through a disc image; false when it passes through none.
+  bool OpenInDiscImage(const QString& path);
+  // The status sentence for a selected disc image; empty when `name` is none.
+  QString DiscImageStatus(const QString& name) const;
   // The picture window follows what is current: the picture area's picture, or the frame
   // playback drew last (`frame`).
   void ShowCurrent(bool frame);

@@ -15,14 +15,18 @@
 #include "app/long_run.h"
 #include "app/status_text.h"
 #include "archive/big_archive.h"
+#include "viewer/archive_extract.h"
 #include "viewer/convert_directory.h"
 #include "viewer/display_file.h"
+#include "viewer/image_folders.h"
 #include "viewer/picture_writer.h"
 
 namespace qm::app {
 namespace {
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
+// Paths as the file system holds them.
+QString Native(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 
 }  // namespace
 
@@ -32,10 +36,18 @@ void TForm1::Save1Click() {
     Memo1->AddLine(QStringLiteral("Nothing to save: no picture is shown."));
     return;
   }
-  const std::string name = FileListBox1->NativeFileName() + ".bmp";
+  // A file inside a disc image is saved under ext_IMAGENAME beside the image; the log says where.
+  std::string where;
+  const std::string name =
+      viewer::WritableOutputPath(FileListBox1->NativeFileName() + ".bmp", &where);
+  if (name.empty()) {
+    Memo1->AddLine(QStringLiteral("Save failed: ") + Native(where));
+    return;
+  }
   const viewer::WriteResult written = viewer::WriteBmp(Image1->Bitmap(), name);
   Memo1->AddLine(written ? QStringLiteral("Cel saved as BMP.")
                          : QStringLiteral("Save failed: ") + Text(written.error));
+  if (written && !where.empty()) Memo1->AddLine(Native(where));
 }
 
 void TForm1::ConvertCurrentDir1Click() {
@@ -44,6 +56,12 @@ void TForm1::ConvertCurrentDir1Click() {
   LongRun run(this, Timer1, QStringLiteral("Converting the files of this directory..."),
               static_cast<int>(entries.size()));
   viewer::ConvertOptions options;
+  const std::string directory = NativeName(FileListBox1->Directory());
+  if (viewer::IsImageFolder(directory, true)) {
+    Memo1->AddLine(
+        QStringLiteral("This folder lies inside a disc image: the pictures are written to ") +
+        Native(viewer::ImageOutputFolder(directory)));
+  }
   options.progress = [&run](size_t done, size_t total) {
     run.Step(static_cast<int>(done), static_cast<int>(total));
   };
@@ -52,9 +70,8 @@ void TForm1::ConvertCurrentDir1Click() {
   };
   // The list's own entries, in its order; a file no reader accepts is passed over in silence.
   // A write that fails is reported in its line and ends the run there; what was written stays.
-  const viewer::ConvertSummary summary =
-      viewer::ConvertDirectory(unit_.Viewer, NativeName(FileListBox1->Directory()), entries,
-                               options, Image1->Bitmap(), unit_.FrameBitmap);
+  const viewer::ConvertSummary summary = viewer::ConvertDirectory(
+      unit_.Viewer, directory, entries, options, Image1->Bitmap(), unit_.FrameBitmap);
   Image1->Refresh();
   // The picture area keeps the last picture converted, which no selection describes.
   shownName_.clear();
@@ -87,8 +104,11 @@ void TForm1::Button4Click() {
     LongRun run(this, Timer1, QStringLiteral("Extracting ") + name, 0);
     archive::ExtractOptions options;
     options.progress = [&run](int32_t index, int32_t count) { run.Step(index, count); };
+    // An archive inside a disc image is extracted under ext_IMAGENAME beside the image.
+    std::string where;
     const archive::ExtractResult result =
-        archive::ExtractBigArchive(unit_.Viewer.BigArchive, native, options);
+        viewer::ExtractArchiveAt(unit_.Viewer.BigArchive, native, {}, options, &where);
+    if (!where.empty()) Memo1->AddLine(Native(where));
     if (result.status == archive::ExtractStatus::Done ||
         (result.status == archive::ExtractStatus::Incomplete && result.reason.empty())) {
       summary = ExtractSummaryText(result);

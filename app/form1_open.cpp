@@ -12,6 +12,7 @@
 #include "app/file_list_box.h"
 #include "app/form1.h"
 #include "app/guard.h"
+#include "app/image_folder.h"
 #include "app/native_name.h"
 
 namespace qm::app {
@@ -37,6 +38,9 @@ int EntryRow(const FileListBox& list, const std::string& native) {
 
 void TForm1::OpenPath(const QString& path) {
   const QFileInfo info(path);
+  if (!path.isEmpty() && !info.exists() && unit_.Viewer.extended) {
+    if (OpenInDiscImage(info.absoluteFilePath())) return;
+  }
   if (path.isEmpty() || !info.exists()) {
     ShowStatus(QStringLiteral("No such file or folder: ") + path);
     return;
@@ -57,6 +61,27 @@ void TForm1::OpenPath(const QString& path) {
         FileListBox1->scrollToItem(FileListBox1->item(row));
       });
   UpdateControls();
+}
+
+bool TForm1::OpenInDiscImage(const QString& path) {
+  // A folder of the image opens; a file opens its folder and is selected there.
+  const bool folder = ImageFolderAt(path).has_value();
+  const QString dir = folder ? path : QFileInfo(path).absolutePath();
+  if (!folder && !ImageFolderAt(dir)) return false;
+  RunGuarded([this](const QString& failure) { Report(failure); },
+             [&] {
+               DirectoryListBox1->SetDirectory(dir);
+               if (folder) return;
+               const int row = EntryRow(*FileListBox1, NativeName(QFileInfo(path).fileName()));
+               if (row < 0) {
+                 ShowStatus(QStringLiteral("No such file in the disc image: ") + path);
+                 return;
+               }
+               FileListBox1->setCurrentRow(row);
+               FileListBox1->scrollToItem(FileListBox1->item(row));
+             });
+  UpdateControls();
+  return true;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -20,6 +20,8 @@ void TForm1::LoadOptions() {
 void TForm1::ExtendedReading1Click() {
   unit_.Viewer.extended = ExtendedReading1->isChecked();
   if (unit_.Settings) unit_.Settings->setValue(kExtendedKey, unit_.Viewer.extended);
+  // Disc images are folders only with the switch on.
+  if (!unit_.Viewer.extended) LeaveDiscImage();
   // The selected file is read again under the new switch, as selecting it would.
   if (!FileListBox1->FileName().isEmpty()) FileListBox1Change();
 }

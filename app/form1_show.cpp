@@ -7,6 +7,7 @@
 #include "app/image_box.h"
 #include "app/status_text.h"
 #include "viewer/display_file.h"
+#include "viewer/image_folders.h"
 
 namespace qm::app {
 
@@ -28,7 +29,10 @@ void TForm1::FileListBox1Change() {
   NoteShown(name, native, trace);
   const auto& big = unit_.Viewer.BigArchive;
   const int entries = big.ready != 0 ? static_cast<int>(archive::ListBigEntries(big).size()) : 0;
-  ShowStatus(SelectionStatusText(QFileInfo(name).fileName(), trace, shownFacts_, entries));
+  const QString image = trace.shown == viewer::ShownKind::None ? DiscImageStatus(name) : QString();
+  ShowStatus(!image.isEmpty()
+                 ? image
+                 : SelectionStatusText(QFileInfo(name).fileName(), trace, shownFacts_, entries));
   ShowCurrent(false);
   UpdateControls();
 }
@@ -54,7 +58,8 @@ void TForm1::NoteShown(const QString& name, const std::string& native,
   frames_.clear();
   if (trace.shown == viewer::ShownKind::Stream) {
     stream::StreamInfo info;
-    stream::DescribeStream(native, info);
+    // A stream inside a disc image is described in place.
+    stream::DescribeStreamFile(viewer::OpenFileOrInImage(native, unit_.Viewer.extended), info);
     frames_ = std::move(info.Frames);
   }
 }

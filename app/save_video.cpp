@@ -6,10 +6,16 @@
 #include <QTimer>
 
 #include "export/export_video.h"
+#include "viewer/image_folders.h"
 
 namespace qm::app {
 
-QString ProposedVideoName(const QString& stream) { return stream + QStringLiteral(".mkv"); }
+QString ProposedVideoName(const QString& stream) {
+  // Nothing is written inside a disc image: the name proposed lies under ext_IMAGENAME.
+  const std::string name = QFile::encodeName(stream + QStringLiteral(".mkv")).toStdString();
+  const std::string outside = viewer::WritableOutputPath(name);
+  return QFile::decodeName(QByteArray::fromStdString(outside.empty() ? name : outside));
+}
 
 QStringList SaveVideo(QWidget* parent, QTimer* held, const std::string& stream,
                       const QString& target) {
@@ -27,7 +33,9 @@ QStringList SaveVideo(QWidget* parent, QTimer* held, const std::string& stream,
   progress.setAutoReset(false);
   progress.setAutoClose(false);
   const exporter::ExportResult r = exporter::ExportVideo(
-      stream, QFile::encodeName(target).toStdString(), options, [&](size_t done, size_t total) {
+      stream, [stream] { return viewer::OpenFileOrInImage(stream, true); },
+      QFile::encodeName(target).toStdString(), options,
+      [&](size_t done, size_t total) {
         progress.setMaximum(static_cast<int>(total));
         progress.setValue(static_cast<int>(done));
         return !progress.wasCanceled();

@@ -12,6 +12,7 @@
 #include "sound/stream_sound.h"
 #include "stream/chunk_list.h"
 #include "stream/film_track.h"
+#include "viewer/image_folders.h"
 
 namespace qm::app {
 
@@ -28,10 +29,12 @@ void SoundPlayer::Load(const std::string& path) {
   frameTimes_.clear();
   sound::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(path, file, error)) return;
+  // The player runs with Extended reading, where a stream may lie inside a disc image.
+  const auto open = [path] { return viewer::OpenFileOrInImage(path, true); };
+  if (!sound::LoadStreamFile(path, open, file, error)) return;
   stream::StreamFile walked;
   stream::FilmTrack track;
-  if (walked.Open(path) && stream::FindFilmTrack(walked, track, error)) {
+  if (walked.Open(open()) && stream::FindFilmTrack(walked, track, error)) {
     size_t k = 0;
     for (const stream::FilmChunk& c : track.Chunks) {
       if (c.Subtype == stream::ChunkTag("FRME"))

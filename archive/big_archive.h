@@ -83,6 +83,8 @@ void ResetBigArchive(hackstr& BigArchive);
 // as it was. Otherwise archiveName becomes the path's file-name part, and the entries, ready,
 // current and flags say whether it is a BIG archive (all or nothing). Returns ReadBigIndex's code.
 int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path);
+// The same on a file already open (a file inside a disc image, read in place); `path` names it.
+int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path, platform::FileHandle file);
 
 // Checks and reads the index of an open file of fileLength bytes into archive.entries, which the
 // caller has cleared. Sets current to 0 on success. On any failure archive.entries stay as they
@@ -148,5 +150,11 @@ ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& pa
 // link given here is followed, since the caller named it).
 ExtractResult ExtractBigArchiveTo(const hackstr& BigArchive, const std::string& path,
                                   const std::string& directory, const ExtractOptions& options = {});
+
+// The same from an archive already open (a file inside a disc image), into `directory`; a link
+// in its place is followed only with followLink.
+ExtractResult ExtractOpenBigArchive(const hackstr& BigArchive, platform::FileHandle archive,
+                                    const std::string& directory, bool followLink,
+                                    const ExtractOptions& options = {});
 
 }  // namespace qm::archive

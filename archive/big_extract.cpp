@@ -11,22 +11,23 @@
 namespace qm::archive {
 namespace {
 
-ExtractResult ExtractInto(const hackstr& BigArchive, const std::string& path,
+bool Ready(const hackstr& BigArchive) {
+  return BigArchive.current != -1 && BigArchive.flags != 0 && BigArchive.ready != 0;
+}
+
+ExtractResult NotReady(const std::string& directory) {
+  ExtractResult result;
+  result.directory = directory;
+  result.status = ExtractStatus::NotReady;
+  result.reason = "no BIG archive is loaded";
+  return result;
+}
+
+ExtractResult ExtractFrom(const hackstr& BigArchive, platform::FileHandle& archive,
                           const std::string& directory, bool followLink,
                           const ExtractOptions& options) {
   ExtractResult result;
   result.directory = directory;
-  if (BigArchive.current == -1 || BigArchive.flags == 0 || BigArchive.ready == 0) {
-    result.status = ExtractStatus::NotReady;
-    result.reason = "no BIG archive is loaded";
-    return result;
-  }
-  platform::FileHandle archive = platform::FileHandle::OpenRead(path);
-  if (!archive.IsOpen()) {
-    result.status = ExtractStatus::CannotOpenArchive;
-    result.reason = "cannot open " + path + ": " + std::strerror(errno);
-    return result;
-  }
 
   const OutputDirectory dir = OutputDirectory::Prepare(directory, followLink, result.reason);
   const int32_t count = BigArchive.entries.Count();
@@ -42,6 +43,21 @@ ExtractResult ExtractInto(const hackstr& BigArchive, const std::string& path,
   }
   result.status = result.failures.empty() ? ExtractStatus::Done : ExtractStatus::Incomplete;
   return result;
+}
+
+ExtractResult ExtractInto(const hackstr& BigArchive, const std::string& path,
+                          const std::string& directory, bool followLink,
+                          const ExtractOptions& options) {
+  if (!Ready(BigArchive)) return NotReady(directory);
+  platform::FileHandle archive = platform::FileHandle::OpenRead(path);
+  if (!archive.IsOpen()) {
+    ExtractResult result;
+    result.directory = directory;
+    result.status = ExtractStatus::CannotOpenArchive;
+    result.reason = "cannot open " + path + ": " + std::strerror(errno);
+    return result;
+  }
+  return ExtractFrom(BigArchive, archive, directory, followLink, options);
 }
 
 }  // namespace
@@ -62,6 +78,20 @@ ExtractResult ExtractBigArchive(const hackstr& BigArchive, const std::string& pa
 ExtractResult ExtractBigArchiveTo(const hackstr& BigArchive, const std::string& path,
                                   const std::string& directory, const ExtractOptions& options) {
   return ExtractInto(BigArchive, path, directory, true, options);
+}
+
+ExtractResult ExtractOpenBigArchive(const hackstr& BigArchive, platform::FileHandle archive,
+                                    const std::string& directory, bool followLink,
+                                    const ExtractOptions& options) {
+  if (!Ready(BigArchive)) return NotReady(directory);
+  if (!archive.IsOpen()) {
+    ExtractResult result;
+    result.directory = directory;
+    result.status = ExtractStatus::CannotOpenArchive;
+    result.reason = "the archive is not open";
+    return result;
+  }
+  return ExtractFrom(BigArchive, archive, directory, followLink, options);
 }
 
 }  // namespace qm::archive

@@ -83,7 +83,10 @@ void ResetBigArchive(hackstr& BigArchive) {
 }
 
 int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path) {
-  platform::FileHandle file = platform::FileHandle::OpenRead(path);
+  return OpenBigArchive(BigArchive, path, platform::FileHandle::OpenRead(path));
+}
+
+int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path, platform::FileHandle file) {
   if (!file.IsOpen()) return kBigCannotOpen;
   const int64_t fileLength = file.Seek(0, platform::SeekOrigin::End);
   const bool rewound = file.Seek(0, platform::SeekOrigin::Start) == 0;

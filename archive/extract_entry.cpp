@@ -36,6 +36,11 @@ std::string ShortArchive(const archdata& entry, uint64_t remaining) {
 std::optional<std::string> CopyInKernel(int in, const archdata& entry, int out,
                                         const std::string& outPath, uint64_t& remaining,
                                         bool& unsupported) {
+  // A file inside a disc image has no descriptor of its own: its bytes are read by hand.
+  if (in < 0) {
+    unsupported = true;
+    return std::nullopt;
+  }
   loff_t at = static_cast<loff_t>(entry.offset);
   while (remaining > 0) {
     const ssize_t n = ::copy_file_range(in, &at, out, nullptr, remaining, 0);

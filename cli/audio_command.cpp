@@ -7,6 +7,7 @@
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
+#include "viewer/image_folders.h"
 #include "viewer/output_file.h"
 
 namespace qm::cli {
@@ -26,11 +27,11 @@ int Run(const CommandArgs& args) {
     channel = static_cast<uint32_t>(*n);
   }
   const std::string& path = args.operands[0];
-  const std::string out = args.Value("-o").value_or(path + ".wav");
-
+  // A stream inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
   sound::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(path, file, error)) {
+  if (!sound::LoadStreamFile(
+          path, [path] { return viewer::OpenFileOrInImage(path, true); }, file, error)) {
     Complain(path + ": " + error);
     return kExitFailure;
   }
@@ -45,6 +46,11 @@ int Run(const CommandArgs& args) {
     Complain(path + ": the sound is too long for one WAV file");
     return kExitWrongInput;
   }
+  std::string notice;
+  const std::string out =
+      viewer::WritableOutputPath(args.Value("-o").value_or(path + ".wav"), &notice);
+  if (!notice.empty()) Complain(notice);
+  if (out.empty()) return kExitFailure;
   const viewer::WriteResult w = viewer::WriteWholeFile(out, wav);
   if (!w) {
     Complain(w.error);

@@ -6,6 +6,7 @@
 #include "cli/archive_open.h"
 #include "cli/command.h"
 #include "cli/line_text.h"
+#include "viewer/archive_extract.h"
 
 namespace qm::cli {
 namespace {
@@ -20,8 +21,10 @@ int Run(const CommandArgs& args) {
   viewer::ViewerState v;
   if (int status = OpenArchive(v, path); status != kExitOk) return status;
   const std::optional<std::string> out = args.Value("-o");
-  const archive::ExtractResult result = out ? archive::ExtractBigArchiveTo(v.BigArchive, path, *out)
-                                            : archive::ExtractBigArchive(v.BigArchive, path);
+  std::string notice;
+  const archive::ExtractResult result =
+      viewer::ExtractArchiveAt(v.BigArchive, path, out.value_or(std::string()), {}, &notice);
+  if (!notice.empty()) Complain(OneLine(notice));
   for (const auto& f : result.failures) {
     Complain(
         OneLine(path + ": member " + std::to_string(f.index) + " " + f.name + ": " + f.reason));

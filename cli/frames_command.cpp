@@ -14,6 +14,7 @@
 #include "cli/reader_reasons.h"
 #include "stream/stream_reader.h"
 #include "viewer/directory_list.h"
+#include "viewer/image_folders.h"
 #include "viewer/picture_copy.h"
 #include "viewer/picture_writer.h"
 #include "viewer/viewer_state.h"
@@ -101,15 +102,22 @@ int Run(const CommandArgs& args) {
     if (!steps) return UsageError("-n needs a number from 0 to 1000000");
   }
   const std::string& path = args.operands[0];
-  const std::string dir = args.Value("-o").value_or(path + "_frames");
-
   viewer::ViewerState v;
   ApplyExtended(args, v);
+  // Frames of a stream inside a disc image go under ext_IMAGENAME beside the image.
+  std::string dir = args.Value("-o").value_or(path + "_frames");
+  if (v.extended && format) {
+    std::string notice;
+    dir = viewer::WritableOutputPath(dir, &notice);
+    if (!notice.empty()) Complain(notice);
+    if (dir.empty()) return kExitFailure;
+  }
   // A file of several cels steps through its cels instead.
   if (v.extended) {
     if (const auto cels = RunCelFrames(v, path, steps, dir, format)) return *cels;
   }
-  const int32_t opened = stream::OpenStream(v.stream, v.picture, path, v.extended);
+  const int32_t opened = stream::OpenStreamFile(
+      v.stream, v.picture, viewer::OpenFileOrInImage(path, v.extended), v.extended);
   std::cout << "0 " << opened << '\n';
   if (opened != stream::kOpenOk) {
     Complain(path + ": not a stream: " + WithCode(StreamReason(opened), opened));

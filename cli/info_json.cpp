@@ -22,6 +22,8 @@
 #include "stream/sanm_cels.h"
 #include "stream/stream_info.h"
 #include "viewer/display_file.h"
+#include "viewer/file_input.h"
+#include "viewer/image_folders.h"
 
 namespace qm::cli {
 namespace {
@@ -77,20 +79,22 @@ std::string Json(const std::string& file, const Facts& f) {
          ", \"samples\": " + std::to_string(sound::ChannelFrames(*f.audio)) + "}}";
 }
 
-bool StillFacts(const std::string& path, Facts& f) {
+// With `extended`, a file inside a disc image is read in place.
+bool StillFacts(const std::string& path, bool extended, Facts& f) {
+  viewer::FileInput input(path, extended);
+  if (input.BytesResult() != still::WholeFileResult::Read) return false;
+  const std::span<const uint8_t> bytes = input.Bytes();
   still::PictureBuffer p;
   still::CelState cel;
-  if (still::LoadCelFile(p, cel, path) == 0) {
+  if (still::LoadCelBytes(p, cel, bytes) == 0) {
     f.kind = "cel";
     const int32_t bpp =
         still::CelBitsPerPixel[still::ccb::DepthCode(cel.CelCcb[still::ccb::kPre0])];
     if (bpp > 0) f.depth = bpp;
   } else {
     still::FreePicture(p, cel);
-    if (still::LoadImageFile(p, path) != 0) return false;
-    std::vector<uint8_t> bytes;
-    const bool imag = still::ReadStillFile(path, bytes) == still::WholeFileResult::Read &&
-                      still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
+    if (still::LoadImageBytes(p, bytes) != 0) return false;
+    const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
     f.kind = imag ? "image" : "banner";
     f.depth = 16;
   }
@@ -147,12 +151,13 @@ bool SanmFacts(stream::StreamFile& file, Facts& f) {
 bool StreamFacts(const std::string& path, bool extended, Facts& f) {
   sound::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(path, file, error)) return false;
+  const auto open = [path, extended] { return viewer::OpenFileOrInImage(path, extended); };
+  if (!sound::LoadStreamFile(path, open, file, error)) return false;
   stream::StreamInfo info;
-  const bool playable = stream::DescribeStream(path, info) == 0;
+  const bool playable = stream::DescribeStreamFile(open(), info) == 0;
   stream::StreamFile walked;
   stream::FilmTrack track;
-  const bool film = walked.Open(path) && stream::FindFilmTrack(walked, track, error);
+  const bool film = walked.Open(open()) && stream::FindFilmTrack(walked, track, error);
   const bool cels = extended && !film && walked.IsOpen() && SanmFacts(walked, f);
   for (const auto& c : sound::ListSoundChannels(file.Bytes, file.Chunks)) {
     if (c.HeaderValid) {
@@ -190,9 +195,10 @@ int RunInfoJson(const CommandArgs& args) {
     // What the file is comes first: an archive whose members the picture readers happen to find
     // is still an archive.
     viewer::ViewerState v;
+    v.extended = extended;
     if (viewer::ProbeArchive(v, path)) {
       f.kind = "archive";
-    } else if (!StillFacts(path, f)) {
+    } else if (!StillFacts(path, extended, f)) {
       StreamFacts(path, extended, f);
     }
     std::cout << Json(path, f) << '\n';

@@ -7,6 +7,7 @@
 
 #include "cli/command.h"
 #include "export/export_video.h"
+#include "viewer/image_folders.h"
 
 namespace qm::cli {
 namespace {
@@ -30,8 +31,12 @@ int Run(const CommandArgs& args) {
     options.SoundChannel = static_cast<uint32_t>(*n);
   }
   const std::string& path = args.operands[0];
-  const std::string out =
-      args.Value("-o").value_or(exporter::DefaultVideoName(path, options.Format));
+  // A stream inside a disc image is read in place; its video goes under ext_IMAGENAME.
+  std::string notice;
+  const std::string out = viewer::WritableOutputPath(
+      args.Value("-o").value_or(exporter::DefaultVideoName(path, options.Format)), &notice);
+  if (!notice.empty()) Complain(notice);
+  if (out.empty()) return kExitFailure;
 
   // The progress line only on a terminal: a script reading stderr gets the outcome alone.
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
@@ -39,7 +44,8 @@ int Run(const CommandArgs& args) {
     if (terminal) std::fprintf(stderr, "\rframe %zu of %zu", done, total);
     return true;
   };
-  const exporter::ExportResult r = exporter::ExportVideo(path, out, options, progress);
+  const exporter::ExportResult r = exporter::ExportVideo(
+      path, [path] { return viewer::OpenFileOrInImage(path, true); }, out, options, progress);
   if (terminal && r.Frames > 0) std::fputc('\n', stderr);
   if (!r.Warning.empty()) Complain(path + ": " + r.Warning);
   switch (r.Status) {

@@ -47,7 +47,10 @@ std::string OutsideImage(const ImagePath& at) {
 }
 
 std::string WritablePath(const std::string& path, bool& redirected, std::string& error) {
-  const auto at = SplitAtImage(path);
+  // Only a disc image is a folder: a path through any other file is left for the write to refuse.
+  auto at = SplitAtImage(path);
+  std::string notImage;
+  if (at && !DiscImage::Open(at->image, notImage)) at.reset();
   redirected = at.has_value();
   if (!at) return path;
   const std::string target = OutsideImage(*at);

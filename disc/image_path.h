@@ -29,7 +29,8 @@ platform::FileHandle OpenInImage(const ImagePath& at, std::string& error);
 // beside it, then the same relative path.
 std::string OutsideImage(const ImagePath& at);
 
-// The path itself when it does not pass through an image; otherwise OutsideImage, with the
+// The path itself when it does not pass through a disc image (a path through another plain file
+// is returned as it is, for its write to fail); otherwise OutsideImage, with the
 // folders up to it made (links in their place refused). `redirected` tells which; on failure
 // the result is empty and `error` says why.
 std::string WritablePath(const std::string& path, bool& redirected, std::string& error);

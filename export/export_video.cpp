@@ -1,6 +1,7 @@
 #include "export/export_video.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "sound/stream_file.h"
@@ -53,8 +54,8 @@ size_t FramesBefore(const sound::StreamSound& s, int64_t time) {
 class FilmFrames {
  public:
   // The first frame; false with `error` when the stream cannot be opened.
-  bool Open(const std::string& path, const stream::FilmTrack& track, std::string& error) {
-    const int32_t r = stream::OpenStream(state_, picture_, path, track.Extended);
+  bool Open(platform::FileHandle&& file, const stream::FilmTrack& track, std::string& error) {
+    const int32_t r = stream::OpenStreamFile(state_, picture_, std::move(file), track.Extended);
     if (r != stream::kOpenOk) {
       error = std::string("the film cannot be opened: ") + stream::OpenStreamResultText(r);
       return false;
@@ -94,17 +95,26 @@ std::string DefaultVideoName(const std::string& stream, VideoFormat format) {
 
 ExportResult ExportVideo(const std::string& stream, const std::string& target,
                          const ExportOptions& options, const ExportProgress& progress) {
+  return ExportVideo(
+      stream, [stream] { return platform::FileHandle::OpenRead(stream); }, target, options,
+      progress);
+}
+
+ExportResult ExportVideo(const std::string& stream,
+                         const std::function<platform::FileHandle()>& open,
+                         const std::string& target, const ExportOptions& options,
+                         const ExportProgress& progress) {
   sound::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(stream, file, error)) return Refuse(ExportStatus::Failed, error);
+  if (!sound::LoadStreamFile(stream, open, file, error)) return Refuse(ExportStatus::Failed, error);
   stream::StreamFile walked;
   stream::FilmTrack track;
-  if (!walked.Open(stream)) return Refuse(ExportStatus::Failed, "cannot open the file");
+  if (!walked.Open(open())) return Refuse(ExportStatus::Failed, "cannot open the file");
   if (!stream::FindFilmTrack(walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);
   }
   FilmFrames decoder;
-  if (!decoder.Open(stream, track, error)) return Refuse(ExportStatus::WrongInput, error);
+  if (!decoder.Open(open(), track, error)) return Refuse(ExportStatus::WrongInput, error);
   ExportResult result;
   std::optional<sound::StreamSound> sound;
   if (!PickSound(file, options, sound, result)) return result;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export/video_writer.h"
+#include "platform/file_handle.h"
 
 namespace qm::exporter {
 
@@ -32,6 +33,11 @@ using ExportProgress = std::function<bool(size_t, size_t)>;
 
 ExportResult ExportVideo(const std::string& stream, const std::string& target,
                          const ExportOptions& options, const ExportProgress& progress = {});
+// The same with the stream opened by `open` (a file inside a disc image); `stream` names it.
+ExportResult ExportVideo(const std::string& stream,
+                         const std::function<platform::FileHandle()>& open,
+                         const std::string& target, const ExportOptions& options,
+                         const ExportProgress& progress = {});
 
 // "STREAM.mkv" or "STREAM.mp4".
 std::string DefaultVideoName(const std::string& stream, VideoFormat format);

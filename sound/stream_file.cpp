@@ -9,7 +9,13 @@
 namespace qm::sound {
 
 bool LoadStreamFile(const std::string& path, StreamFile& out, std::string& error) {
-  platform::FileHandle f = platform::FileHandle::OpenRead(path);
+  return LoadStreamFile(
+      path, [path] { return platform::FileHandle::OpenRead(path); }, out, error);
+}
+
+bool LoadStreamFile(const std::string& path, const std::function<platform::FileHandle()>& open,
+                    StreamFile& out, std::string& error) {
+  platform::FileHandle f = open();
   if (!f.IsOpen()) {
     error = std::string("cannot open the file: ") + std::strerror(errno);
     return false;
@@ -29,12 +35,13 @@ bool LoadStreamFile(const std::string& path, StreamFile& out, std::string& error
   out.Bytes.resize(static_cast<size_t>(got));
   stream::StreamFile walked;
   stream::StreamChunkList list;
-  if (!walked.Open(path) || !stream::ListStreamChunks(walked, list)) {
+  if (!walked.Open(std::move(f)) || !stream::ListStreamChunks(walked, list)) {
     error = "cannot read the file's chunks";
     return false;
   }
   out.Chunks = std::move(list.Chunks);
   out.Path = path;
+  out.Reopen = open;
   return true;
 }
 

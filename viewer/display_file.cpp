@@ -3,6 +3,7 @@
 #include "archive/big_archive.h"
 #include "stream/stream_reader.h"
 #include "viewer/cel_playback.h"
+#include "viewer/image_folders.h"
 #include "viewer/picture_copy.h"
 #include "viewer/reader_table.h"
 
@@ -83,7 +84,9 @@ std::string ExtendedHintLine(const char* phrase, const std::string& where) {
 
 bool ProbeArchive(ViewerState& v, const std::string& path, int32_t* code) {
   archive::ResetBigArchive(v.BigArchive);
-  const int32_t r = archive::OpenBigArchive(v.BigArchive, path);
+  // With Extended reading an archive inside a disc image is read in place.
+  const int32_t r =
+      archive::OpenBigArchive(v.BigArchive, path, OpenFileOrInImage(path, v.extended));
   if (code) *code = r;
   return v.BigArchive.ready != 0;
 }

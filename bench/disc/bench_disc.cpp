@@ -1,9 +1,12 @@
-// Disc images at full CD size: a 650 MB image of about 2 000 files in 40 folders is written
-// under /tmp at start (and removed at the end). Targets: listing it in under 50 ms; extracting it
-// at least 0.9x the speed of the kernel copying the same byte ranges into the same files
-// (copy_file_range); opening a file inside it no dearer than opening a file on disk plus one
-// walk of the directories on its path. Each comparison alternates the two sides and prints the
-// range of several rounds, since the machine is shared.
+// Disc images at full CD size: a 650 MB image of about 2 000 files in 40 folders is made under
+// /tmp at start (and removed at the end): sparse beyond its directories while listing and
+// opening, which never read file data, then filled with patterned bytes before extraction, so
+// reads and copies meet real data. Targets: listing it in under 50 ms; extracting it at least
+// 0.9x the speed of the kernel copying the same byte ranges into the same files
+// (copy_file_range), in process and as the whole `disc extract` command; opening a file inside it
+// no dearer than opening a file on disk plus one walk of the directories on its path. Each
+// comparison alternates the two sides and prints the range of several rounds, since the machine
+// is shared.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -71,14 +74,24 @@ Node Tree() {
   return Node::Dir("", folders, 2);
 }
 
-// The image's first bytes from the builder, then patterned bytes up to its full size (written,
-// not sparse, so reads and copies meet real data).
+// The image's first bytes from the builder, the rest a hole up to its full size.
 bool WriteImage(const std::string& path) {
   uint64_t total = 0;
   const qm::discgen::Bytes head = qm::discgen::BuildDiscHead(Tree(), total);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+  const bool ok = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                  ::ftruncate(fd, static_cast<off_t>(total)) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// Patterned bytes over the hole, where the files' data lies.
+bool FillImage(const std::string& path) {
+  uint64_t total = 0;
+  const qm::discgen::Bytes head = qm::discgen::BuildDiscHead(Tree(), total);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::lseek(fd, static_cast<off_t>(head.size()), SEEK_SET) >= 0;
   std::vector<uint8_t> piece(1 << 20);
   for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<uint8_t>(i * 131 + (i >> 11));
   for (uint64_t at = head.size(); ok && at < total; at += piece.size()) {
@@ -183,6 +196,35 @@ void CompareExtraction() {
       mb / ours.high, mb / ours.low, mb / kernel.high, mb / kernel.low, ratio.low, ratio.high);
 }
 
+// The whole command, started as a user starts it, against the kernel copy.
+void CompareExtractCommand() {
+#ifdef QM_CLI_PATH
+  Fixture& f = TheFixture();
+  Range ours, kernel, ratio;
+  for (int round = 0; round < 3; ++round) {
+    const std::string a = f.root + "/ours", b = f.root + "/kernel";
+    fs::remove_all(a);
+    fs::remove_all(b);
+    ::sync();
+    const std::string cmd =
+        std::string(QM_CLI_PATH) + " disc extract -o " + a + " " + f.image + " > /dev/null";
+    const double tOurs = Seconds([&] { benchmark::DoNotOptimize(std::system(cmd.c_str())); });
+    ::sync();
+    const double tKernel = Seconds([&] { KernelCopy(b); });
+    ours.Add(tOurs);
+    kernel.Add(tKernel);
+    ratio.Add(tKernel / tOurs);
+  }
+  fs::remove_all(f.root + "/ours");
+  fs::remove_all(f.root + "/kernel");
+  const double mb = static_cast<double>(f.fileBytes) / 1e6;
+  std::printf(
+      "extract, whole command (disc extract -o DIR): %.0f-%.0f MB/s, kernel copy %.0f-%.0f MB/s, "
+      "command/kernel %.2f-%.2f (target >= 0.90)\n",
+      mb / ours.high, mb / ours.low, mb / kernel.high, mb / kernel.low, ratio.low, ratio.high);
+#endif
+}
+
 void CompareListing() {
   Fixture& f = TheFixture();
   Range inner, command, start;
@@ -202,21 +244,28 @@ void CompareListing() {
 #endif
   }
   std::printf(
-      "list: open and walk %.2f-%.2f ms; whole command (disc list > /dev/null) "
-      "%.2f-%.2f ms (target < 50 ms)\n",
-      inner.low * 1e3, inner.high * 1e3, command.low * 1e3, command.high * 1e3);
+      "list: open and walk %.2f-%.2f ms (%.2f-%.2f of the 50 ms target); whole command (disc "
+      "list > /dev/null) %.2f-%.2f ms (%.2f-%.2f of the target), of which start-up alone "
+      "(--help) %.2f-%.2f ms\n",
+      inner.low * 1e3, inner.high * 1e3, inner.low / 0.05, inner.high / 0.05, command.low * 1e3,
+      command.high * 1e3, command.low / 0.05, command.high / 0.05, start.low * 1e3,
+      start.high * 1e3);
 }
 
 void CompareOpening() {
   Fixture& f = TheFixture();
   const std::string onDisk = f.root + "/deep.cel";
-  KernelCopy(f.root + "/one");
-  fs::rename(f.root + "/one/" + f.deepPath, onDisk);
-  fs::remove_all(f.root + "/one");
+  {
+    const std::vector<char> bytes(4096, 'x');
+    std::FILE* out = std::fopen(onDisk.c_str(), "wb");
+    if (out == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
   std::string error;
   const auto open = qm::disc::DiscImage::Open(f.image, error);
   constexpr int kTimes = 2000;
-  Range disk, walk, inside, ratio;
+  Range disk, walk, inside, image, ratio;
   for (int round = 0; round < 5; ++round) {
     const double tDisk = Seconds([&] {
                            for (int i = 0; i < kTimes; ++i) {
@@ -239,16 +288,24 @@ void CompareOpening() {
                              }
                            }) /
                            kTimes;
+    const double tImage = Seconds([&] {
+                            for (int i = 0; i < kTimes; ++i)
+                              benchmark::DoNotOptimize(qm::disc::DiscImage::Open(f.image, error));
+                          }) /
+                          kTimes;
     disk.Add(tDisk);
+    image.Add(tImage);
     walk.Add(tWalk);
     inside.Add(tInside);
     ratio.Add(tInside / (tDisk + tWalk));
   }
   std::printf(
       "open %s: on disk %.1f-%.1f us, one directory walk %.1f-%.1f us, inside the image "
-      "(open image + walk) %.1f-%.1f us; inside / (disk + walk) %.2f-%.2f (target <= 1)\n",
+      "(open image + walk) %.1f-%.1f us, of which opening the image %.1f-%.1f us; inside / "
+      "(disk + walk) %.2f-%.2f (target <= 1)\n",
       f.deepPath.c_str(), disk.low * 1e6, disk.high * 1e6, walk.low * 1e6, walk.high * 1e6,
-      inside.low * 1e6, inside.high * 1e6, ratio.low, ratio.high);
+      inside.low * 1e6, inside.high * 1e6, image.low * 1e6, image.high * 1e6, ratio.low,
+      ratio.high);
 }
 
 void BM_ListAll(benchmark::State& state) {
@@ -279,7 +336,13 @@ int main(int argc, char** argv) {
   }
   CompareListing();
   CompareOpening();
+  if (!FillImage(TheFixture().image)) {
+    std::fprintf(stderr, "cannot fill the disc image\n");
+    fs::remove_all(TheFixture().root);
+    return 1;
+  }
   CompareExtraction();
+  CompareExtractCommand();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fs::remove_all(TheFixture().root);

@@ -44,6 +44,22 @@ Bytes FourFrameStream() {
                         {{2, 0x10, 0, 0}, {3, 0x20, 0, 0}, {1, 0x30, 0, 0}, {2, 0x40, 0, 0}});
 }
 
+// The same film with its frames at these times on the 240 Hz stream clock.
+Bytes Timed(Bytes film, const std::vector<uint32_t>& times) {
+  const auto word = [&](size_t at) {
+    return uint32_t{film.at(at)} << 24 | uint32_t{film.at(at + 1)} << 16 |
+           uint32_t{film.at(at + 2)} << 8 | film.at(at + 3);
+  };
+  size_t frame = 0;
+  for (size_t at = word(4); at + 20 <= film.size() && word(at + 4) > 0; at += word(at + 4)) {
+    if (word(at + 16) != 0x46524D45u || frame == times.size()) continue;  // "FRME"
+    for (int i = 0; i < 4; ++i)
+      film[at + 8 + i] = static_cast<uint8_t>(times[frame] >> (24 - 8 * i));
+    ++frame;
+  }
+  return film;
+}
+
 QImage Shown(const PictureWindow& p) { return p.View()->grab().toImage(); }
 
 QRgb Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
@@ -58,7 +74,30 @@ class PictureWindowTest : public QObject {
   void followsWhatIsCurrent();
   void opensByKeyAndDoubleClick();
   void zoomKeysAndMemory();
+  void framesTimedByTheStreamClock();
 };
+
+void PictureWindowTest::framesTimedByTheStreamClock() {
+  WindowFixture f;
+  f.Write(QStringLiteral("film.str"), Timed(FourFrameStream(), {0, 24, 72, 96}));
+  auto& w = f.Open();
+  w.ExtendedReading1->trigger();
+  QVERIFY(f.Select(QStringLiteral("film.str")));
+  w.PictureWindow1Click();
+  PictureWindow& p = *w.Picture1;
+  QVERIFY2(p.StatusText().endsWith(QStringLiteral("frame 1 of 4 at 0.00 s")),
+           qPrintable(p.StatusText()));
+  w.Button1->click();
+  QVERIFY(p.StatusText().endsWith(QStringLiteral("frame 2 of 4 at 0.10 s")));
+  w.Button1->click();
+  QVERIFY2(p.StatusText().endsWith(QStringLiteral("frame 3 of 4 at 0.30 s")),
+           qPrintable(p.StatusText()));
+  // Without the switch the same film is timed by its durations, 10 ms a tick.
+  w.ExtendedReading1->trigger();
+  w.Button1->click();
+  QVERIFY2(p.StatusText().endsWith(QStringLiteral("frame 2 of 4 at 0.02 s")),
+           qPrintable(p.StatusText()));
+}
 
 void PictureWindowTest::wholePixelsOverACheckerboard() {
   WindowFixture f;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "cli_run.h"
+#include "tests/sound/sound_fixtures.h"
 #include "tests/viewer/viewer_fixtures.h"
+#include "tools/archive/big_builder.h"
 #include "tools/disc/disc_builder.h"
 
 namespace qm::cli {
@@ -68,6 +71,102 @@ TEST_F(DiscPaths, StreamsAreReadThroughRawSectorsToo) {
   EXPECT_EQ(inside.status, 0) << inside.err;
   EXPECT_EQ(inside.out, Cli({"probe", "-x", plain}).out);
   EXPECT_NE(inside.out.find("\"shown\": \"stream\""), std::string::npos) << inside.out;
+}
+
+}  // namespace
+}  // namespace qm::cli
+
+namespace qm::cli {
+namespace {
+
+// Every command that reads a stream or an archive, run once on files on disk and once on the
+// same files inside a disc image: the same answer, and what it writes lands under ext_IMAGENAME
+// at the path the file has inside the image, with stderr saying so.
+class CommandsInsideImages : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Bytes big = biggen::MakeBigArchive({Bytes(70, 1), Bytes(3000, 2), Bytes{}});
+  Bytes film = ReadAll(QM_SAMPLES_DIR "/mandelbrot-zoom.str");
+  Bytes tone = [] {
+    sound::testing::TimedStream s;
+    s.SoundHeader(1, 22050, 1, 16, "\0\0\0\0", 4);
+    s.Samples(1, 1, {0x12, 0x34, 0x80, 0x00, 0xFF, 0xFE, 0x00, 0x01});
+    return Bytes(s.Bytes().begin(), s.Bytes().end());
+  }();
+  std::string disk = [this] {
+    for (const char* sub : {"disk", "disk/Data", "disk/Film"})
+      std::filesystem::create_directory(dir.File(sub));
+    dir.Write("disk/Data/x.big", big);
+    dir.Write("disk/Film/zoom.str", film);
+    dir.Write("disk/Film/tone.str", tone);
+    return dir.File("disk");
+  }();
+  std::string image = dir.Write(
+      "game.iso",
+      discgen::BuildDisc(Node::Dir(
+          "", {Node::Dir("Data", {Node::File("x.big", big)}),
+               Node::Dir("Film", {Node::File("zoom.str", film), Node::File("tone.str", tone)})})));
+  std::string ext = dir.File("ext_game.iso");
+};
+
+// The files below a folder, by relative path, with their bytes.
+std::map<std::string, Bytes> Tree(const std::string& root) {
+  std::map<std::string, Bytes> files;
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.is_regular_file())
+      files[std::filesystem::relative(e.path(), root).string()] = ReadAll(e.path().string());
+  return files;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(CommandsInsideImages, AnswerAsOnDiskAndWriteUnderTheExtFolder) {
+  struct Case {
+    std::vector<std::string> args;  // the command; the file's path inside the image follows
+    std::string file;
+    std::string written;    // what it writes, relative to the file's folder ("" for nothing)
+    bool sameBytes = true;  // video containers carry a random segment id
+  };
+  const Case cases[] = {
+      {{"list"}, "Data/x.big", ""},
+      {{"extract"}, "Data/x.big", "ext_x.big"},
+      {{"frames", "-x", "-n", "2"}, "Film/zoom.str", "zoom.str_frames"},
+      {{"audio"}, "Film/tone.str", "tone.str.wav"},
+      {{"video"}, "Film/zoom.str", "zoom.str.mkv", false},
+      {{"info", "--json", "-x"}, "Film/zoom.str", ""},
+      {{"info", "--json", "-x"}, "Data/x.big", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.file);
+    std::vector<std::string> onDisk = c.args, inImage = c.args;
+    onDisk.push_back(disk + "/" + c.file);
+    inImage.push_back(image + "/" + c.file);
+    const CliRun want = Cli(onDisk);
+    const CliRun got = Cli(inImage);
+    ASSERT_EQ(want.status, 0) << want.err;
+    EXPECT_EQ(got.status, 0) << got.err;
+    const std::string folder = c.file.substr(0, c.file.rfind('/'));
+    EXPECT_EQ(Replaced(Replaced(got.out, ext, disk), image, disk), want.out) << got.err;
+    if (c.written.empty()) continue;
+    const std::string wanted = disk + "/" + folder + "/" + c.written;
+    const std::string written = ext + "/" + folder + "/" + c.written;
+    EXPECT_NE(got.err.find(written), std::string::npos) << got.err;
+    if (std::filesystem::is_directory(wanted)) {
+      EXPECT_EQ(Tree(written), Tree(wanted));
+      EXPECT_FALSE(Tree(written).empty());
+    } else if (c.sameBytes) {
+      EXPECT_EQ(ReadAll(written), ReadAll(wanted));
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(written), std::filesystem::file_size(wanted));
+    }
+    std::filesystem::remove_all(ext);
+    std::filesystem::remove_all(wanted);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ TEST(ImagePath, WritesGoUnderTheExtFolderAndNeverThroughALink) {
   EXPECT_EQ(::stat((dir / "ext_game.iso/Art/Sub").c_str(), &st), 0);
   EXPECT_EQ(WritablePath(dir / "plain.bmp", redirected, error), dir / "plain.bmp");
   EXPECT_FALSE(redirected);
+  // A path through a file that is no disc image makes no ext_ folder.
+  WriteFile(dir / "notes.txt", {'h', 'i'});
+  EXPECT_EQ(WritablePath(dir / "notes.txt/x.bmp", redirected, error), dir / "notes.txt/x.bmp");
+  EXPECT_FALSE(redirected);
+  EXPECT_NE(::stat((dir / "ext_notes.txt").c_str(), &st), 0);
 
   ASSERT_EQ(::mkdir((dir / "elsewhere").c_str(), 0755), 0);
   ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (dir / "ext_game.iso/Art/Sub/Deeper").c_str()),
