@@ -9,6 +9,12 @@ bool AllocatePicture(PictureBuffer& picture) {
   const int64_t h = picture.PictureHeight;
   if (w < 0 || h < 0 || w * h > kMaxPicturePixels) return false;
   const auto count = static_cast<size_t>(w * h);
+  if (!picture.PicturePixels && picture.SpareCount >= count && picture.SparePixels) {
+    picture.PicturePixels = std::move(picture.SparePixels);
+    picture.SpareCount = 0;
+    picture.PixelCount = count;
+    return true;
+  }
   try {
     picture.PicturePixels = std::make_unique_for_overwrite<uint32_t[]>(count);
   } catch (const std::bad_alloc&) {
@@ -23,7 +29,11 @@ bool AllocatePicture(PictureBuffer& picture) {
 void FreePicture(PictureBuffer& picture, CelState& cel) {
   // Only the arrays go: the count of pixel bytes stays what the last cel file said, like the
   // rest of the cel state.
-  cel.CelData.reset();
+  ReleaseCelData(cel);
+  if (picture.PicturePixels && picture.PixelCount >= picture.SpareCount) {
+    picture.SparePixels = std::move(picture.PicturePixels);
+    picture.SpareCount = picture.PixelCount;
+  }
   picture.PicturePixels.reset();
   picture.PixelCount = 0;
 }

@@ -55,7 +55,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   CloseCelFrames(v);
-  FileInput input(name, v.extended);
+  FileInput input(name, v.extended, &v.fileBytes);
   RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
   if (t.shown == ShownKind::None) return kDisplayNotShown;
   if (frameBitmap.Width != v.picture.PictureWidth ||
