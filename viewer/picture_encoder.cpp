@@ -51,7 +51,8 @@ uint8_t* SubRow(const uint32_t* row, size_t width, uint8_t* dst) {
   for (size_t x = 0; x < width; ++x, dst += Channels) {
     const uint32_t w = row[x];
     const uint8_t px[4] = {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                           static_cast<uint8_t>(w), (w >> 24) == 0xFFu ? uint8_t{0} : uint8_t{0xFF}};
+                           static_cast<uint8_t>(w),
+                           (w >> 24) == 0xFFu ? uint8_t{0} : uint8_t{0xFF}};
     for (size_t c = 0; c < Channels; ++c) {
       dst[c] = static_cast<uint8_t>(px[c] - left[c]);
       left[c] = px[c];
@@ -71,8 +72,7 @@ PictureEncoder::~PictureEncoder() = default;
 PictureEncoder::PictureEncoder(PictureEncoder&&) noexcept = default;
 PictureEncoder& PictureEncoder::operator=(PictureEncoder&&) noexcept = default;
 
-void PictureEncoder::EncodeInto(const ScreenBitmap& bitmap, PictureFormat format,
-                                GrowBuffer& out) {
+void PictureEncoder::EncodeInto(const ScreenBitmap& bitmap, PictureFormat format, GrowBuffer& out) {
   if (format == PictureFormat::Bmp || bitmap.Empty()) {
     EncodeBmpInto(bitmap, out);
     return;

@@ -1,7 +1,7 @@
 // What the user runs: the whole `quillmoor-cli convert` process over 300 cels of 320 x 240 (half
-// 8-bit coded packed, half 16-bit uncoded unpacked, cut from natural-looking content) into a fresh folder,
-// BMP and PNG, per file and against the write-only floor (the same number of files of the same
-// size written from one buffer). Then `convert-dir -j 2` against `-j 1` on 2,000 such cels.
+// 8-bit coded packed, half 16-bit uncoded unpacked, cut from natural-looking content) into a fresh
+// folder, BMP and PNG, per file and against the write-only floor (the same number of files of the
+// same size written from one buffer). Then `convert-dir -j 2` against `-j 1` on 2,000 such cels.
 // Start-up alone (`--version`) is printed too, since every command pays it.
 
 #include <fcntl.h>
@@ -51,7 +51,8 @@ std::string TempFolder(const char* stem) {
 // where ImageMagick is missing.
 RgbPicture Photograph(const std::string& work) {
   const std::string ppm = work + "/plasma.ppm";
-  const std::string cmd = "convert -size 1280x832 -seed 7 plasma:fractal '" + ppm + "' 2>/dev/null";
+  const std::string cmd =
+      "convert -size 1280x832 -seed 7 plasma:fractal -depth 8 '" + ppm + "' 2>/dev/null";
   if (std::system(cmd.c_str()) == 0) {
     if (auto p = qm::stillgen::ReadPpm(ppm)) return *p;
   }
@@ -173,7 +174,8 @@ double WriteOnlyFloor(int count, size_t size) {
       }
       ::close(fd);
     }
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     fs::remove_all(out);
   }
   return best;
@@ -188,9 +190,10 @@ double ConvertFiles(const std::string& dir, const std::vector<std::string>& name
   const double n = double(names.size());
   const double floor = WriteOnlyFloor(int(names.size()), size_t(double(bytes) / n));
   const double ms = t.wall * 1e3 / n;
-  std::printf("  %s: %6.3f ms a file wall, %.3f ms CPU; %.0f bytes a file; write-only floor %.3f "
-              "ms a file; ratio %.2f\n",
-              format, ms, t.cpu * 1e3 / n, double(bytes) / n, floor * 1e3 / n, t.wall / floor);
+  std::printf(
+      "  %s: %6.3f ms a file wall, %.3f ms CPU; %.0f bytes a file; write-only floor %.3f "
+      "ms a file; ratio %.2f\n",
+      format, ms, t.cpu * 1e3 / n, double(bytes) / n, floor * 1e3 / n, t.wall / floor);
   if (bmpMs) *bmpMs = ms;
   return ms;
 }
@@ -208,25 +211,28 @@ int main() {
     start.wall = std::min(start.wall, startWall);
     start.cpu = std::min(start.cpu, startCpu);
   }
-  std::printf("quillmoor-cli --version: %.1f ms wall, %.1f ms CPU (best of %d)\n",
-              start.wall * 1e3, start.cpu * 1e3, kRuns);
+  std::printf("quillmoor-cli --version: %.1f ms wall, %.1f ms CPU (best of %d)\n", start.wall * 1e3,
+              start.cpu * 1e3, kRuns);
 
   const std::string small = work + "/300";
   fs::create_directory(small);
   const auto names = MakeCels(small, 300, photo);
-  std::printf("\nquillmoor-cli convert -o FRESH_DIR of 300 cels of 320 x 240 (best of %d):\n", kRuns);
+  std::printf("\nquillmoor-cli convert -o FRESH_DIR of 300 cels of 320 x 240 (best of %d):\n",
+              kRuns);
   double bmpMs = 0;
   ConvertFiles(small, names, "bmp", &bmpMs);
   const double pngMs = ConvertFiles(small, names, "png", nullptr);
-  std::printf("  targets: BMP under 0.4 ms a file (aim 0.25); PNG under 3 ms a file and at most 3x "
-              "BMP (now %.2fx)\n",
-              pngMs / bmpMs);
+  std::printf(
+      "  targets: BMP under 0.4 ms a file (aim 0.25); PNG under 3 ms a file and at most 3x "
+      "BMP (now %.2fx)\n",
+      pngMs / bmpMs);
 
   const std::string big = work + "/2000";
   fs::create_directory(big);
   MakeCels(big, 2000, photo);
-  std::printf("\nquillmoor-cli convert-dir -o FRESH_DIR of 2,000 cels of 320 x 240, BMP (best of %d):\n",
-              kRuns);
+  std::printf(
+      "\nquillmoor-cli convert-dir -o FRESH_DIR of 2,000 cels of 320 x 240, BMP (best of %d):\n",
+      kRuns);
   const Timing one = BestOf({Cli(), "convert-dir", "-j", "1", "-o"}, {big});
   const Timing two = BestOf({Cli(), "convert-dir", "-j", "2", "-o"}, {big});
   std::printf("  -j 1: %.3f ms a file wall, %.3f ms CPU\n", one.wall * 1e3 / 2000,
