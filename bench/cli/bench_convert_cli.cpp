@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/still/cel_builder.h"
@@ -198,16 +199,36 @@ double ConvertFiles(const std::string& dir, const std::vector<std::string>& name
   return ms;
 }
 
-}  // namespace
+// How much two threads of plain arithmetic gain over one on this machine right now: on a shared
+// or loaded machine no -j 2 ratio can exceed it.
+double MachineParallelRatio() {
+  auto spin = [] {
+    volatile uint64_t x = 0;
+    for (uint64_t i = 0; i < 100'000'000; ++i) x = x + i;
+  };
+  auto seconds = [](auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  double best = 0;
+  for (int round = 0; round < 3; ++round) {
+    const double one = seconds(spin);
+    const double two = seconds([&] {
+      std::thread other(spin);
+      spin();
+      other.join();
+    });
+    best = std::max(best, 2 * one / two);
+  }
+  return best;
+}
 
-int main() {
-  const std::string work = TempFolder("qm-bench-cels");
-  const RgbPicture photo = Photograph(work);
-
+void ConvertFigures(const std::string& work, const RgbPicture& photo) {
   double startWall = 0, startCpu = 0;
   Timing start;
   for (int run = 0; run < kRuns; ++run) {
-    if (!RunTimed({Cli(), "--version"}, startWall, startCpu)) return 1;
+    if (!RunTimed({Cli(), "--version"}, startWall, startCpu)) std::exit(1);
     start.wall = std::min(start.wall, startWall);
     start.cpu = std::min(start.cpu, startCpu);
   }
@@ -226,7 +247,9 @@ int main() {
       "  targets: BMP under 0.4 ms a file (aim 0.25); PNG under 3 ms a file and at most 3x "
       "BMP (now %.2fx)\n",
       pngMs / bmpMs);
+}
 
+void ConvertDirFigures(const std::string& work, const RgbPicture& photo) {
   const std::string big = work + "/2000";
   fs::create_directory(big);
   MakeCels(big, 2000, photo);
@@ -239,9 +262,29 @@ int main() {
               one.cpu * 1e3 / 2000);
   std::printf("  -j 2: %.3f ms a file wall, %.3f ms CPU\n", two.wall * 1e3 / 2000,
               two.cpu * 1e3 / 2000);
-  std::printf("  -j 2 vs -j 1: %.2fx (target >= 1.6)\n", one.wall / two.wall);
+  std::printf("  -j 2 vs -j 1: %.2fx (target >= 1.6); two threads of plain arithmetic: %.2fx\n",
+              one.wall / two.wall, MachineParallelRatio());
   const double floor = WriteOnlyFloor(2000, 320 * 240 * 4 + 54);
   std::printf("  write-only floor: %.3f ms a file\n", floor * 1e3 / 2000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
+  const std::string work = TempFolder("qm-bench-cels");
+  const RgbPicture photo = Photograph(work);
+  if (argc == 3 && std::string(argv[1]) == "--cels-only") {
+    // The 300 cels alone, into an existing folder, for profiling the command by hand.
+    MakeCels(argv[2], 300, photo);
+    fs::remove_all(work);
+    return 0;
+  }
+
+  // --jobs-only: only the convert-dir comparison.
+  const bool jobsOnly = argc == 2 && std::string(argv[1]) == "--jobs-only";
+  if (!jobsOnly) ConvertFigures(work, photo);
+  ConvertDirFigures(work, photo);
   fs::remove_all(work);
   return 0;
 }

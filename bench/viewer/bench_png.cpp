@@ -31,7 +31,8 @@ constexpr int kPictures = 16;
 
 std::vector<ScreenBitmap> Pictures() {
   const std::string ppm = (std::filesystem::temp_directory_path() / "qm-bench-plasma.ppm").string();
-  const std::string cmd = "convert -size 1280x832 -seed 7 plasma:fractal -depth 8 '" + ppm + "' 2>/dev/null";
+  const std::string cmd =
+      "convert -size 1280x832 -seed 7 plasma:fractal -depth 8 '" + ppm + "' 2>/dev/null";
   auto photo = std::system(cmd.c_str()) == 0 ? qm::stillgen::ReadPpm(ppm) : std::nullopt;
   std::filesystem::remove(ppm);
   if (!photo) {
@@ -121,8 +122,12 @@ size_t Libspng(const ScreenBitmap& b, int level, int filter) {
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
   spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, level);
   spng_set_option(ctx, SPNG_FILTER_CHOICE, filter);
-  spng_ihdr ihdr{uint32_t(b.Width), uint32_t(b.Height), 8,
-                 uint8_t(alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR), 0, 0,
+  spng_ihdr ihdr{uint32_t(b.Width),
+                 uint32_t(b.Height),
+                 8,
+                 uint8_t(alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR),
+                 0,
+                 0,
                  0};
   spng_set_ihdr(ctx, &ihdr);
   if (spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) {
@@ -144,7 +149,8 @@ void Row(const char* name, const std::vector<ScreenBitmap>& pictures,
     bytes = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (const auto& p : pictures) bytes += encode(p);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   std::printf("  %-44s %7.2f ms a picture %9.0f bytes a picture\n", name,
               best * 1e3 / double(pictures.size()), double(bytes) / double(pictures.size()));
