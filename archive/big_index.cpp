@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/big_archive.h"
+#include "platform/be_bytes.h"
 #include "platform/path_parts.h"
 
 namespace qm::archive {
@@ -19,10 +20,7 @@ constexpr int64_t kHeaderBytes = 16;
 constexpr int64_t kRecordBytes = 12;
 
 // The big-endian word at byte `at` of a record that was read whole.
-uint32_t WordAt(std::span<const uint8_t> bytes, size_t at) {
-  const std::span<const uint8_t> w = bytes.subspan(at, 4);
-  return (uint32_t{w[0]} << 24) | (uint32_t{w[1]} << 16) | (uint32_t{w[2]} << 8) | uint32_t{w[3]};
-}
+uint32_t WordAt(std::span<const uint8_t> bytes, size_t at) { return platform::Be32(bytes, at); }
 
 template <size_t N>
 int64_t ReadExactly(platform::FileHandle& file, std::array<uint8_t, N>& bytes) {

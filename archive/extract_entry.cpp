@@ -9,6 +9,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/unique_fd.h"
+
 namespace qm::archive {
 namespace {
 
@@ -16,18 +18,7 @@ namespace {
 // through one fixed buffer.
 constexpr size_t kCopyPiece = 2048;
 
-// 0 when every byte went out, else the errno.
-int WriteAll(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t w = ::write(fd, bytes.data(), bytes.size());
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<size_t>(w));
-  }
-  return 0;
-}
+using platform::WriteAll;
 
 std::string SystemReason(int err) { return std::strerror(err); }
 

@@ -49,23 +49,6 @@ std::string OutputDirectory::PrivateName(int attempt) {
          std::to_string(attempt);
 }
 
-UniqueFd::~UniqueFd() { Close(); }
-
-UniqueFd::UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-int UniqueFd::Close() {
-  if (fd_ < 0) return 0;
-  return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
-}
-
 OutputDirectory OutputDirectory::Prepare(const std::string& path, bool followLink,
                                          std::string& reason) {
   OutputDirectory out;

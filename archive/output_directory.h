@@ -5,27 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace qm::archive {
 
-// An owned file descriptor, closed on destruction.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd();
-  UniqueFd(UniqueFd&& other) noexcept;
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int Get() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-  // 0, or the errno of a failed close (which can mean written data was lost).
-  int Close();
-
- private:
-  int fd_ = -1;
-};
+using platform::UniqueFd;
 
 // A file being written in an output directory; removed on destruction unless published.
 class TemporaryFile {

@@ -28,7 +28,7 @@ int WriteCel(const viewer::ViewerState& v, const std::string& dir, long index,
              const std::optional<viewer::PictureFormat>& format) {
   if (!format) return kExitOk;
   viewer::ScreenBitmap bitmap;
-  viewer::CopyShownPicture(v.picture, false, bitmap);
+  viewer::CopyShownPicture(v.picture, bitmap);
   if (bitmap.Empty()) {
     Complain("cel " + std::to_string(index) + " is empty (" + std::to_string(bitmap.Width) + " x " +
              std::to_string(bitmap.Height) + "); no file written");

@@ -14,6 +14,7 @@
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "still/be_data.h"
+#include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_reader.h"
 #include "still/image_reader.h"
@@ -80,7 +81,8 @@ bool StillFacts(const std::string& path, Facts& f) {
   still::CelState cel;
   if (still::LoadCelFile(p, cel, path) == 0) {
     f.kind = "cel";
-    const int32_t bpp = still::CelBitsPerPixel[cel.CelCcb[13] & 7u];
+    const int32_t bpp =
+        still::CelBitsPerPixel[still::ccb::DepthCode(cel.CelCcb[still::ccb::kPre0])];
     if (bpp > 0) f.depth = bpp;
   } else {
     still::FreePicture(p, cel);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace qm::disc {
 namespace {
 
@@ -23,15 +25,8 @@ std::string ImageEnds(const std::string& outPath, uint64_t left) {
 
 std::optional<std::string> WriteAll(int fd, const uint8_t* data, size_t size,
                                     const std::string& outPath) {
-  while (size > 0) {
-    const ssize_t w = ::write(fd, data, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return "cannot write " + outPath + ": " + std::strerror(errno);
-    }
-    data += w;
-    size -= static_cast<size_t>(w);
-  }
+  if (const int err = platform::WriteAll(fd, {data, size}))
+    return "cannot write " + outPath + ": " + std::strerror(err);
   return std::nullopt;
 }
 

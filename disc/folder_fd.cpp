@@ -30,21 +30,6 @@ std::string FolderReason(int parentFd, const std::string& name, const std::strin
 
 }  // namespace
 
-FileFd::FileFd(FileFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileFd& FileFd::operator=(FileFd&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-int FileFd::Close() {
-  if (fd_ < 0) return 0;
-  return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
-}
-
 FolderFd FolderFd::Prepare(const std::string& path, bool followLink, std::string& why) {
   if (platform::MakeDirectory(path) != 0 && errno != EEXIST) {
     why = "cannot create folder " + path + ": " + std::strerror(errno);

@@ -4,31 +4,15 @@
 
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace qm::disc {
 
-// An owned file descriptor, closed on destruction.
-class FileFd {
+using FileFd = platform::UniqueFd;
+
+class FolderFd : public platform::UniqueFd {
  public:
-  FileFd() = default;
-  explicit FileFd(int fd) : fd_(fd) {}
-  ~FileFd() { Close(); }
-  FileFd(FileFd&& other) noexcept;
-  FileFd& operator=(FileFd&& other) noexcept;
-  FileFd(const FileFd&) = delete;
-  FileFd& operator=(const FileFd&) = delete;
-
-  int Get() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-  // 0, or the errno of a failed close (which can mean written data was lost).
-  int Close();
-
- private:
-  int fd_ = -1;
-};
-
-class FolderFd : public FileFd {
- public:
-  using FileFd::FileFd;
+  using UniqueFd::UniqueFd;
   // Creates the folder at path when missing and opens it; with followLink false a symbolic link
   // in its place is refused. Not open on failure, with `why`.
   static FolderFd Prepare(const std::string& path, bool followLink, std::string& why);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/unique_fd.h"
+
 namespace qm::platform {
 
 FileHandle::~FileHandle() { Close(); }
@@ -95,16 +97,11 @@ int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
     errno = EBADF;  // nothing is ever written inside a disc image
     return -1;
   }
-  size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t r = ::write(fd_, buffer.data() + done, buffer.size() - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    done += static_cast<size_t>(r);
+  if (const int err = WriteAll(fd_, buffer)) {
+    errno = err;
+    return -1;
   }
-  return static_cast<int64_t>(done);
+  return static_cast<int64_t>(buffer.size());
 }
 
 int FileHandle::Close() {

@@ -1,36 +1,22 @@
 #pragma once
-// Big-endian reads, the aligned chunk-tag search and the 3DO colour conversion that every reader
-// of 3DO data uses. All reads take the buffer with its length: bytes past the end read as zero,
-// which is exactly what the readers' zeroed slack after a file's data gives.
+// The aligned chunk-tag search and the 3DO colour conversion of the picture readers, and the
+// byte reader under the names they use. Bytes past the end read as zero, which is exactly what
+// the readers' zeroed slack after a file's data gives.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/be_bytes.h"
+
 namespace qm::still {
 
-using Bytes = std::span<const uint8_t>;
+using platform::ByteAt;
+using platform::Bytes;
 
-inline uint8_t ByteAt(Bytes buf, size_t offset) {
-  return offset < buf.size() ? buf[offset] : uint8_t{0};
-}
-
-// Two's-complement 32-bit value of four big-endian bytes (0x80 or more in the first: negative).
-inline int32_t ReadBE32(Bytes buf, size_t offset) {
-  if (offset <= buf.size() && buf.size() - offset >= 4) {
-    const uint8_t* p = buf.data() + offset;
-    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                                (uint32_t{p[2]} << 8) | uint32_t{p[3]});
-  }
-  return static_cast<int32_t>(
-      (uint32_t{ByteAt(buf, offset)} << 24) | (uint32_t{ByteAt(buf, offset + 1)} << 16) |
-      (uint32_t{ByteAt(buf, offset + 2)} << 8) | uint32_t{ByteAt(buf, offset + 3)});
-}
-
-// Always zero-extended: 0x80 0x01 is 32769.
-inline uint16_t ReadBE16(Bytes buf, size_t offset) {
-  return static_cast<uint16_t>((ByteAt(buf, offset) << 8) | ByteAt(buf, offset + 1));
-}
+// The signed word and the zero-extended half word, under the names the still readers use.
+inline int32_t ReadBE32(Bytes buf, size_t offset) { return platform::BeS32(buf, offset); }
+inline uint16_t ReadBE16(Bytes buf, size_t offset) { return platform::Be16(buf, offset); }
 
 inline uint32_t ByteSwap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);

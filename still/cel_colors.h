@@ -7,8 +7,6 @@
 
 namespace qm::still {
 
-inline constexpr uint32_t kPre0Uncoded = 0x10;
-
 struct CelColorTable {
   // Pixel words for values 0-255 (1 to 8 bits) or for palette entries 0-31 (coded 16 bits).
   std::array<uint32_t, 256> byValue{};

@@ -4,13 +4,12 @@
 #include <cstddef>
 
 #include "still/be_data.h"
+#include "still/ccb_fields.h"
 #include "still/cel_colors.h"
 #include "still/cel_rows.h"
 
 namespace qm::still {
 namespace {
-
-constexpr uint32_t kFlagPacked = 0x200;
 
 // Runs decodeRow over every row, top first. A row decoder paints its whole row and returns
 // false when the pixel data ran out; the rows below are then left unpainted.
@@ -43,8 +42,8 @@ const char* CelDecodeResultText(int32_t code) {
 
 int32_t DecodeCelPixels(PictureBuffer& picture, const CelState& cel) {
   if (!AllocatePicture(picture)) return kCelNoPicture;
-  const uint32_t pre0 = cel.CelCcb[13];
-  const int32_t bpp = CelBitsPerPixel[pre0 & 7];
+  const uint32_t pre0 = cel.CelCcb[ccb::kPre0];
+  const int32_t bpp = CelBitsPerPixel[ccb::DepthCode(pre0)];
   if (bpp < 0) {
     std::fill_n(picture.PicturePixels.get(), picture.PixelCount, kCelUnpainted);
     return kCelBadDepth;
@@ -52,7 +51,7 @@ int32_t DecodeCelPixels(PictureBuffer& picture, const CelState& cel) {
   const CelData data{cel.CelData.get(),
                      cel.CelData ? static_cast<size_t>(std::max(cel.CelDataLength, 0)) : 0};
   const auto width = static_cast<size_t>(picture.PictureWidth);
-  const bool packed = (cel.CelCcb[0] & kFlagPacked) != 0;
+  const bool packed = (cel.CelCcb[ccb::kFlags] & ccb::kFlagPacked) != 0;
   const CelColorTable colors = MakeCelColorTable(cel.CelPlut, bpp, pre0);
 
   if (packed) {

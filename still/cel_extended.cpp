@@ -3,28 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_rows.h"
 
 namespace qm::still {
 namespace {
 
-constexpr uint32_t kFlagPacked = 0x200;
-constexpr uint32_t kFlagBgnd = 0x20;   // 000 colours are written, not left transparent
-constexpr uint32_t kFlagNoblk = 0x10;  // 000 colours are written as 000, not as 100
-constexpr uint32_t kFlagPlutaMask = 0xF;
-constexpr size_t kFlags = 0;
-constexpr size_t kPre0 = 13;
-constexpr size_t kPre1 = 14;
+using namespace ccb;
 
-int32_t DepthBits(const CelState& cel) { return CelBitsPerPixel[cel.CelCcb[kPre0] & 7u]; }
+int32_t DepthBits(const CelState& cel) { return CelBitsPerPixel[DepthCode(cel.CelCcb[kPre0])]; }
 
 // Bytes from one row to the next in an LRFORM cel's pairs. The preamble's offset counts the
 // words of one row pair; tools that wrote the linear formula give less than a pair needs, and
 // their data has the tight stride.
 size_t PairStride(const CelState& cel, size_t width, int32_t bpp) {
   const uint32_t pre1 = cel.CelCcb[kPre1];
-  const uint32_t woffset = bpp >= 8 ? (pre1 >> 16) & 0x3FF : pre1 >> 24;
+  const uint32_t woffset = bpp >= 8 ? (pre1 >> kPre1WideOffsetShift) & kPre1WideOffsetMask
+                                    : pre1 >> kPre1NarrowOffsetShift;
   const size_t rowBytes = (width * static_cast<size_t>(bpp) + 7) / 8;
   const size_t tight = 4 * ((rowBytes + 1) / 2);
   return std::max<size_t>((size_t{woffset} + 2) * 4, tight);
@@ -102,7 +98,8 @@ bool CelIsLrform(const CelState& cel) {
 }
 
 int32_t LrformHeight(const CelState& cel, int32_t ccbHeight) {
-  const int32_t pairs = static_cast<int32_t>((cel.CelCcb[kPre0] >> 6) & 0x3FF) + 1;
+  const int32_t pairs =
+      static_cast<int32_t>((cel.CelCcb[kPre0] >> kPre0VcountShift) & kPre0VcountMask) + 1;
   return ccbHeight > 0 ? std::min(ccbHeight, 2 * pairs) : ccbHeight;
 }
 

@@ -11,8 +11,6 @@
 
 namespace qm::still {
 
-inline constexpr uint32_t kPre1Lrform = 0x800;
-
 // The same contract and result codes as DecodeCelPixels.
 int32_t DecodeCelPixelsExtended(PictureBuffer& picture, const CelState& cel);
 

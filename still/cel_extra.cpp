@@ -3,24 +3,24 @@
 #include <cstring>
 
 #include "still/be_data.h"
+#include "still/ccb_fields.h"
 #include "still/cel_extended.h"
 #include "still/cel_frames.h"
 
 namespace qm::still {
 namespace {
 
-constexpr size_t kFlagsOffset = 12;  // in the CCB chunk: id, size, version, then the flags
-constexpr size_t kPre1Offset = 68;
-constexpr uint32_t kFlagPacked = 0x200;
-constexpr uint32_t kFlagCcbPreamble = 0x400000;
+using ccb::kFlagCcbPreamble;
+using ccb::kFlagPacked;
+using ccb::kFlagsOffset;
 
 // The first cel's PRE1: in the CCB, or the second word of its PDAT when the flags say so.
 bool FirstCelIsLrform(std::span<const uint8_t> file, const CelFrame& first) {
   const auto flags = static_cast<uint32_t>(ReadBE32(file, first.ccb.offset + kFlagsOffset));
   if ((flags & kFlagPacked) != 0) return false;
-  const size_t at = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + kPre1Offset
+  const size_t at = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + ccb::kPre1Offset
                                                     : first.pdat.BodyOffset() + 4;
-  return (static_cast<uint32_t>(ReadBE32(file, at)) & kPre1Lrform) != 0;
+  return (static_cast<uint32_t>(ReadBE32(file, at)) & ccb::kPre1Lrform) != 0;
 }
 
 }  // namespace
@@ -48,10 +48,10 @@ bool CelReadsBetterExtended(std::span<const uint8_t> fileBytes) {
   const CelFrame& first = list.frames.front();
   if (FirstCelIsLrform(fileBytes, first)) return true;
   const auto flags = static_cast<uint32_t>(ReadBE32(fileBytes, first.ccb.offset + kFlagsOffset));
-  const size_t pre0At = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + kPre1Offset - 4
+  const size_t pre0At = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + ccb::kPre0Offset
                                                         : first.pdat.BodyOffset();
-  const uint32_t depth = static_cast<uint32_t>(ReadBE32(fileBytes, pre0At)) & 7u;
-  const uint32_t pluta = flags & 0xF;
+  const uint32_t depth = static_cast<uint32_t>(ReadBE32(fileBytes, pre0At)) & ccb::kPre0DepthMask;
+  const uint32_t pluta = flags & ccb::kFlagPlutaMask;
   switch (depth) {
     case 1: return pluta != 0;
     case 2: return (pluta & 0xE) != 0;

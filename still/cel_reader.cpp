@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "still/be_data.h"
+#include "still/ccb_fields.h"
 #include "still/whole_file.h"
 
 namespace qm::still {
 namespace {
 
 constexpr int64_t kMaxCelPixels = 1'000'000;
-constexpr uint32_t kFlagCcbPreamble = 0x400000;  // PRE0/PRE1 come from the CCB chunk
-constexpr uint32_t kFlagPacked = 0x200;
+using ccb::kFlagCcbPreamble;
+using ccb::kFlagPacked;
 // The reader's buffer holds the file followed by this many zero bytes; fields that lie in it
 // read as zero, fields beyond it are not read at all.
 constexpr int64_t kSlackBytes = 64;
@@ -27,7 +28,8 @@ bool ReadControlBlock(Bytes file, PictureBuffer& picture, CelState& cel) {
   // A block longer than the standard 80 bytes keeps its first words: CelCcb holds no more.
   const int64_t words = std::min<int64_t>(k - 3, static_cast<int64_t>(cel.CelCcb.size()));
   for (int64_t i = 0; i < words; ++i) {
-    cel.CelCcb[static_cast<size_t>(i)] = static_cast<uint32_t>(ReadBE32(file, 12 + 4 * i));
+    cel.CelCcb[static_cast<size_t>(i)] =
+        static_cast<uint32_t>(ReadBE32(file, ccb::kFlagsOffset + 4 * i));
   }
   if (4 * (k + 2) > static_cast<int64_t>(file.size()) + kSlackBytes) return false;
   picture.PictureWidth = ReadBE32(file, static_cast<size_t>(4 * k));
@@ -61,13 +63,13 @@ int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel) {
 
   size_t start = tag + 8;
   int64_t dataLength = cel.CelDataLength;
-  const uint32_t flags = cel.CelCcb[0];
+  const uint32_t flags = cel.CelCcb[ccb::kFlags];
   if ((flags & kFlagCcbPreamble) == 0) {
-    cel.CelCcb[13] = static_cast<uint32_t>(ReadBE32(file, start));
+    cel.CelCcb[ccb::kPre0] = static_cast<uint32_t>(ReadBE32(file, start));
     start += 4;
     dataLength -= 4;
     if ((flags & kFlagPacked) == 0) {
-      cel.CelCcb[14] = static_cast<uint32_t>(ReadBE32(file, start));
+      cel.CelCcb[ccb::kPre1] = static_cast<uint32_t>(ReadBE32(file, start));
       start += 4;
       dataLength -= 4;
     }

@@ -13,6 +13,7 @@ bool AllocatePicture(PictureBuffer& picture) {
     picture.PicturePixels = std::move(picture.SparePixels);
     picture.SpareCount = 0;
     picture.PixelCount = count;
+    picture.Channels = ChannelOrder::RedLow;
     return true;
   }
   try {
@@ -23,6 +24,7 @@ bool AllocatePicture(PictureBuffer& picture) {
     return false;
   }
   picture.PixelCount = count;
+  picture.Channels = ChannelOrder::RedLow;
   return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The one decoded picture a viewer holds. Still pictures keep red in bits 0-7 and blue in
-// 16-23; stream frames the other way round (the stream state says which).
+// The one decoded picture a viewer holds, with the order of its colour bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +17,16 @@ namespace qm::still {
 // as one that cannot be allocated.
 inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
 
+// Still pictures keep red in bits 0-7 and blue in 16-23; the Cinepak decoder writes stream frames
+// the other way round, as the screen bitmap has them.
+enum class ChannelOrder : uint8_t { RedLow, RedHigh };
+
 struct PictureBuffer {
   int32_t PictureWidth = 0;
   int32_t PictureHeight = 0;
-  std::unique_ptr<uint32_t[]> PicturePixels;  // null when there is no picture
-  size_t PixelCount = 0;                      // words behind PicturePixels
+  std::unique_ptr<uint32_t[]> PicturePixels;     // null when there is no picture
+  size_t PixelCount = 0;                         // words behind PicturePixels
+  ChannelOrder Channels = ChannelOrder::RedLow;  // set by the reader that fills the pixels
   // The words of a freed picture, kept for the next one: a batch of pictures of one size
   // allocates once (and the kernel maps fresh pages once), not for every file.
   std::unique_ptr<uint32_t[]> SparePixels;
@@ -33,8 +37,8 @@ struct PictureBuffer {
 };
 
 // Allocates PictureWidth x PictureHeight words, uninitialised (the spare words when there are
-// enough). False (and no picture) when either side is negative, the product is over
-// kMaxPicturePixels, or memory runs out.
+// enough), for a still reader (RedLow). False (and no picture) when either side is negative, the
+// product is over kMaxPicturePixels, or memory runs out.
 bool AllocatePicture(PictureBuffer& picture);
 
 // Releases the cel data, then the picture (both kept as spares for the next file); harmless

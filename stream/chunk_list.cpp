@@ -8,7 +8,7 @@
 namespace qm::stream {
 namespace {
 
-uint32_t Be32(still::Bytes b, size_t at) { return static_cast<uint32_t>(still::ReadBE32(b, at)); }
+using platform::Be32;
 
 // The stream header's block size when it is one a writer could have used; else the default.
 uint32_t BlockSizeOf(still::Bytes shdr) {

@@ -4,13 +4,14 @@
 #include <bit>
 #include <new>
 
+#include "platform/be_bytes.h"
+
 namespace qm::stream {
 namespace {
 
-inline uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-inline uint32_t Be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
+// Every read below is of bytes a length check has just vouched for.
+constexpr auto Be16 = platform::LoadBe16;
+constexpr auto Be32 = platform::LoadBe32;
 
 // Where the next block goes, and the picture it is painted into. Blocks below the picture
 // (a later strip, or a row limit past the height) are parsed but not painted.
@@ -362,9 +363,7 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
   return kCinepakOk;
 }
 
-inline uint32_t Be24(const uint8_t* p) {
-  return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
-}
+constexpr auto Be24 = platform::LoadBe24;
 
 // Several strips as FFmpeg reads them (FORMATS 6.7): each header gives its rectangle, a top of
 // 0 meaning "below the previous strip, the bottom word a height"; ids are one byte and sizes 24

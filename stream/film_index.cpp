@@ -7,7 +7,7 @@
 namespace qm::stream {
 namespace {
 
-uint32_t Be32(still::Bytes b, size_t at) { return static_cast<uint32_t>(still::ReadBE32(b, at)); }
+using platform::Be32;
 
 // Fields beyond the chunk's stated size are not its own: they read as 0, as the reader that
 // loads only the stated bytes sees them.

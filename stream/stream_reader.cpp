@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kChunkBufferSize = size_t{kMaxFilmChunkSize} + kChunkSpareBytes;
 
-uint32_t Be32(still::Bytes b, size_t at) { return static_cast<uint32_t>(still::ReadBE32(b, at)); }
+using platform::Be32;
 
 bool TagAt(still::Bytes buf, size_t offset, const char (&tag)[5]) {
   return Be32(buf, offset) == ChunkTag(tag) && offset + 4 <= buf.size();
@@ -106,6 +106,7 @@ int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::
   picture.PictureWidth = still::ReadBE32(fhdr, 32);
   const int32_t frameCount = still::ReadBE32(fhdr, 40);
   if (!still::AllocatePicture(picture)) return kOpenCannotAllocate;
+  picture.Channels = still::ChannelOrder::RedHigh;
   auto context = CreateCinepakContext();
   if (!context) return kOpenCannotAllocate;
   if (!s.ChunkBuffer) {

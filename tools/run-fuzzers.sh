@@ -11,6 +11,7 @@ fuzzers=$(find "$build/tests/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
+failed=""
 for f in $fuzzers; do
   name=$(basename "$f")
   corpus="$work/$name"
@@ -25,10 +26,15 @@ for f in $fuzzers; do
     mkdir -p "$root/fuzz-artifacts"
     cp "$work/$name"-* "$root/fuzz-artifacts/" 2>/dev/null || true
     echo "fuzz: $name failed (artifacts in fuzz-artifacts/)"
-    echo "$passed passed, 1 failed"
-    exit 1
+    failed="$failed $name"
+    continue
   fi
   grep -E '^Done [0-9]+ runs' "$work/$name.log" || true
   passed=$((passed + 1))
 done
+# Every fuzzer runs even after one fails, so one run shows every finding.
+if [ -n "$failed" ]; then
+  echo "fuzz: $passed passed, failed:$failed"
+  exit 1
+fi
 echo "fuzz: $passed passed, 0 failed"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_extended.h"
 #include "still/cel_extra.h"
@@ -21,7 +22,7 @@
 namespace qm::viewer {
 namespace {
 
-constexpr size_t kPre0 = 13;
+using still::ccb::kPre0;
 
 int32_t BytesCode(FileInput& input) {
   switch (input.BytesResult()) {
@@ -37,13 +38,13 @@ bool CcbFirst(std::span<const uint8_t> bytes) {
 }
 
 bool DepthValid(const ViewerState& v) {
-  return still::CelBitsPerPixel[v.cel.CelCcb[kPre0] & 7u] > 0;
+  return still::CelBitsPerPixel[still::ccb::DepthCode(v.cel.CelCcb[kPre0])] > 0;
 }
 
 std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 std::string DepthText(const ViewerState& v) {
-  const int32_t bpp = still::CelBitsPerPixel[v.cel.CelCcb[kPre0] & 7u];
+  const int32_t bpp = still::CelBitsPerPixel[still::ccb::DepthCode(v.cel.CelCcb[kPre0])];
   return std::to_string(bpp) + (bpp == 1 ? " bit per pixel" : " bits per pixel");
 }
 
@@ -100,9 +101,11 @@ RowResult ReadCelExtended(RowContext& c) {
   if (c.mode == ReadMode::Check) {
     const int32_t h = lrform ? still::LrformHeight(c.v.cel, c.v.picture.PictureHeight)
                              : c.v.picture.PictureHeight;
-    c.trace.description = "cel, " + Size(c.v.picture.PictureWidth, h) + ", " + DepthText(c.v) +
-                          ((c.v.cel.CelCcb[0] & 0x200u) ? ", packed" : ", unpacked") +
-                          (lrform ? ", LRFORM rows" : "");
+    c.trace.description =
+        "cel, " + Size(c.v.picture.PictureWidth, h) + ", " + DepthText(c.v) +
+        ((c.v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) ? ", packed"
+                                                                        : ", unpacked") +
+        (lrform ? ", LRFORM rows" : "");
     return RowResult::Accepted;
   }
   if (c.Answer(1, still::DecodeCelPixelsExtended(c.v.picture, c.v.cel)) != still::kCelDecoded) {

@@ -84,13 +84,13 @@ bool CelPlaybackTick(ViewerState& v) {
 
 bool StepCelFrameInto(ViewerState& v, ScreenBitmap& image1) {
   if (StepCelFrame(v) != 0) return false;
-  CopyShownPicture(v.picture, false, image1);
+  CopyShownPicture(v.picture, image1);
   return true;
 }
 
 bool CelPlaybackTickInto(ViewerState& v, ScreenBitmap& image1) {
   if (!CelPlaybackTick(v)) return false;
-  CopyShownPicture(v.picture, false, image1);
+  CopyShownPicture(v.picture, image1);
   return true;
 }
 

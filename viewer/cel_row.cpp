@@ -4,6 +4,7 @@
 #include <string>
 
 #include "still/be_data.h"
+#include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_reader.h"
 #include "viewer/reader_row.h"
@@ -12,7 +13,7 @@
 namespace qm::viewer {
 namespace {
 
-constexpr size_t kPre0 = 13;
+using still::ccb::kPre0;
 
 constexpr ReaderStage kCelStages[] = {
     {"cel", "cel", still::CelResultText, still::kCelCannotOpen},
@@ -32,12 +33,13 @@ std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std:
 
 std::string DescribeCel(const ViewerState& v, FileInput& input) {
   const uint32_t pre0 = v.cel.CelCcb[kPre0];
-  const int32_t bpp = still::CelBitsPerPixel[pre0 & 7u];
+  const int32_t bpp = still::CelBitsPerPixel[still::ccb::DepthCode(pre0)];
   std::string s = "cel, " + Size(v.picture.PictureWidth, v.picture.PictureHeight) + ", ";
-  if (bpp < 0) return s + "invalid depth code " + std::to_string(pre0 & 7u) + " (not shown)";
+  if (bpp < 0)
+    return s + "invalid depth code " + std::to_string(still::ccb::DepthCode(pre0)) + " (not shown)";
   s += std::to_string(bpp) + (bpp == 1 ? " bit per pixel, " : " bits per pixel, ");
-  s += (v.cel.CelCcb[0] & 0x200u) ? "packed" : "unpacked";
-  const bool uncoded = (pre0 & 0x10u) && (bpp == 8 || bpp == 16);
+  s += (v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) ? "packed" : "unpacked";
+  const bool uncoded = (pre0 & still::ccb::kPre0Uncoded) && (bpp == 8 || bpp == 16);
   s += uncoded ? ", uncoded" : ", coded";
   const auto bytes = input.Bytes();
   if (still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "PLUT") >= 0) {
@@ -51,7 +53,7 @@ std::string DescribeCel(const ViewerState& v, FileInput& input) {
 RowResult ReadCel(RowContext& c) {
   if (c.Answer(0, LoadCel(c.v, c.input)) != still::kCelRead) return RowResult::Refused;
   if (c.mode == ReadMode::Check) c.trace.description = DescribeCel(c.v, c.input);
-  const uint32_t depthCode = c.v.cel.CelCcb[kPre0] & 7u;
+  const uint32_t depthCode = still::ccb::DepthCode(c.v.cel.CelCcb[kPre0]);
   if (still::CelBitsPerPixel[depthCode] == -1) {
     c.trace.stopped = "cel read (0) but its depth code " + std::to_string(depthCode) +
                       " in PRE0 is not valid, so no other reader was tried";

@@ -62,7 +62,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
       frameBitmap.Height != v.picture.PictureHeight) {
     ResizeBitmap(frameBitmap, v.picture.PictureWidth, v.picture.PictureHeight);
   }
-  CopyShownPicture(v.picture, v.stream.StreamOpen != 0, image1);
+  CopyShownPicture(v.picture, image1);
   return kDisplayShown;
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace qm::viewer {
 namespace {
 
@@ -74,15 +76,9 @@ bool OutputFile::Write(std::span<const uint8_t> bytes) {
     return true;
   }
   if (fd_ < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t r = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      Fail(Because("cannot write", target_, errno));
-      return false;
-    }
-    done += static_cast<size_t>(r);
+  if (const int err = platform::WriteAll(fd_, bytes)) {
+    Fail(Because("cannot write", target_, err));
+    return false;
   }
   return true;
 }

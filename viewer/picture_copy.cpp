@@ -19,8 +19,8 @@ void CopyWords(const still::PictureBuffer& p, ScreenBitmap& target, Convert conv
 
 }  // namespace
 
-void CopyShownPicture(const still::PictureBuffer& p, bool streamFrame, ScreenBitmap& target) {
-  if (streamFrame) {
+void CopyShownPicture(const still::PictureBuffer& p, ScreenBitmap& target) {
+  if (p.Channels == still::ChannelOrder::RedHigh) {
     CopyWords(p, target, [](uint32_t w) { return w; });
   } else {
     CopyWords(p, target, [](uint32_t w) { return SwapRedBlue(w); });

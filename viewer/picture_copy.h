@@ -1,16 +1,16 @@
 #pragma once
-// How the decoded picture reaches the screen bitmaps. Still pictures keep red in the low byte, so
-// their bytes 0 and 2 are exchanged; stream frames are already in screen order.
+// How the decoded picture reaches the screen bitmaps. Pictures with red in the low byte (still
+// pictures) have their bytes 0 and 2 exchanged; stream frames are already in screen order.
 
 #include "still/picture_buffer.h"
 #include "viewer/screen_bitmap.h"
 
 namespace qm::viewer {
 
-// The picture into a bitmap of its own size (the bitmap is resized first). With streamFrame the
-// words go over unchanged, otherwise bytes 0 and 2 are exchanged; the fourth byte is kept on both
-// paths. Rows the buffer does not hold (a reader that failed half way) come out as 0.
-void CopyShownPicture(const still::PictureBuffer& p, bool streamFrame, ScreenBitmap& target);
+// The picture into a bitmap of its own size (the bitmap is resized first). A RedHigh picture's
+// words go over unchanged, a RedLow one has bytes 0 and 2 exchanged; the fourth byte is kept on
+// both paths. Rows the buffer does not hold (a reader that failed half way) come out as 0.
+void CopyShownPicture(const still::PictureBuffer& p, ScreenBitmap& target);
 
 // Playback's copy of a stream frame: each word AND 0x00FFFFFF, into a bitmap of the picture's
 // size (resized when it differs, so a bitmap emptied by a list re-read is simply refilled).

@@ -62,7 +62,7 @@ std::vector<ScreenBitmap> Pictures() {
       std::exit(1);
     }
     ScreenBitmap b;
-    qm::viewer::CopyShownPicture(picture, false, b);
+    qm::viewer::CopyShownPicture(picture, b);
     out.push_back(std::move(b));
   }
   return out;

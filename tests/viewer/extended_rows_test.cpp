@@ -118,7 +118,7 @@ TEST(ExtendedRows, ShowTheExtendedDecodingAndCloseTheCelsOnTheNextFile) {
   still::PictureBuffer want;
   ASSERT_EQ(still::LoadImagExtendedBytes(want, vdl), 0);
   ScreenBitmap expected;
-  CopyShownPicture(want, false, expected);
+  CopyShownPicture(want, expected);
   EXPECT_EQ(s.image1.Words, expected.Words);
   // Pixel value 1 is red 0, green 0, blue 1 through the tables: entry 0 of red and green,
   // entry 1 of blue.

@@ -18,10 +18,11 @@ still::PictureBuffer Picture(std::vector<uint32_t> words, int32_t w, int32_t h) 
 
 TEST(PictureCopy, StillExchangesBytesZeroAndTwoStreamKeepsThemFourthByteKept) {
   // Bytes 0x33, 0x22, 0x11, 0x00 in memory order, and the same with a fourth byte of 0xFF.
-  const auto p = Picture({0x00112233u, 0xFF112233u}, 2, 1);
+  auto p = Picture({0x00112233u, 0xFF112233u}, 2, 1);
   ScreenBitmap still, stream;
-  CopyShownPicture(p, false, still);
-  CopyShownPicture(p, true, stream);
+  CopyShownPicture(p, still);
+  p.Channels = still::ChannelOrder::RedHigh;
+  CopyShownPicture(p, stream);
   EXPECT_EQ(still.Words, (std::vector<uint32_t>{0x00332211u, 0xFF332211u}));
   EXPECT_EQ(stream.Words, (std::vector<uint32_t>{0x00112233u, 0xFF112233u}));
 }
