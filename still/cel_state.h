@@ -21,9 +21,14 @@ struct CelState {
   size_t SpareCelDataBytes = 0;
 };
 
+// Cel data up to this size is kept for the next cel (a million 16-bit pixels is 2 MB); a larger
+// block, which only a damaged or hostile file declares, is freed at once.
+inline constexpr size_t kMaxSpareCelDataBytes = size_t{8} << 20;
+
 // Drops the cel data; its bytes are kept as the spare when they are the larger.
 inline void ReleaseCelData(CelState& cel) {
-  if (cel.CelData && cel.CelDataBytes >= cel.SpareCelDataBytes) {
+  if (cel.CelData && cel.CelDataBytes >= cel.SpareCelDataBytes &&
+      cel.CelDataBytes <= kMaxSpareCelDataBytes) {
     cel.SpareCelData = std::move(cel.CelData);
     cel.SpareCelDataBytes = cel.CelDataBytes;
   }

@@ -3,6 +3,13 @@
 #include <new>
 
 namespace qm::still {
+namespace {
+
+// Pictures up to this many pixels (8 MB) are kept for the next one; a larger one is freed at
+// once, so that one huge file does not leave its memory behind.
+constexpr size_t kMaxSparePixels = size_t{2} << 20;
+
+}  // namespace
 
 bool AllocatePicture(PictureBuffer& picture) {
   const int64_t w = picture.PictureWidth;
@@ -32,7 +39,8 @@ void FreePicture(PictureBuffer& picture, CelState& cel) {
   // Only the arrays go: the count of pixel bytes stays what the last cel file said, like the
   // rest of the cel state.
   ReleaseCelData(cel);
-  if (picture.PicturePixels && picture.PixelCount >= picture.SpareCount) {
+  if (picture.PicturePixels && picture.PixelCount >= picture.SpareCount &&
+      picture.PixelCount <= kMaxSparePixels) {
     picture.SparePixels = std::move(picture.PicturePixels);
     picture.SpareCount = picture.PixelCount;
   }
