@@ -25,7 +25,7 @@ constexpr OptionSpec kOptions[] = {
 // Exit status of one file.
 int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::string& out,
                viewer::PictureFormat format, viewer::ScreenBitmap& image1,
-               viewer::ScreenBitmap& frameBitmap) {
+               viewer::ScreenBitmap& frameBitmap, viewer::PictureEncoder& encoder) {
   viewer::DisplayTrace trace;
   const int shown = viewer::DisplayFile(v, file, image1, frameBitmap, &trace);
   PrintExtendedHint(file, trace.extendedHint);
@@ -52,7 +52,7 @@ int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::strin
   const std::string target = viewer::WritableOutputPath(out, &where);
   if (!where.empty()) Complain(where);
   if (target.empty()) return kExitFailure;
-  const viewer::WriteResult w = viewer::WritePicture(image1, target, format);
+  const viewer::WriteResult w = viewer::WritePicture(encoder, image1, target, format);
   if (!w) {
     Complain(w.error);
     return kExitFailure;
@@ -74,7 +74,9 @@ int Run(const CommandArgs& args) {
   }
   viewer::ViewerState v;
   ApplyExtended(args, v);
+  // Kept from file to file, as are the picture and file buffers inside the viewer state.
   viewer::ScreenBitmap image1, frameBitmap;
+  viewer::PictureEncoder encoder;
   int status = kExitOk;
   for (const auto& file : args.operands) {
     const std::string out =
@@ -82,7 +84,7 @@ int Run(const CommandArgs& args) {
             ? viewer::SaveName(viewer::JoinPath(*outOption, platform::FileNamePart(file)), *format)
         : outOption ? *outOption
                     : viewer::SaveName(file, *format);
-    status = std::max(status, ConvertOne(v, file, out, *format, image1, frameBitmap));
+    status = std::max(status, ConvertOne(v, file, out, *format, image1, frameBitmap, encoder));
   }
   return status;
 }

@@ -40,7 +40,8 @@ std::string FrameName(const std::string& dir, long index, viewer::PictureFormat 
 // Writes the current frame as playback copies it. An empty frame is not written: it makes the
 // command's status 1. A failed write makes it 2.
 int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
-               const std::optional<viewer::PictureFormat>& format, viewer::ScreenBitmap& frame) {
+               const std::optional<viewer::PictureFormat>& format, viewer::ScreenBitmap& frame,
+               viewer::PictureEncoder& encoder) {
   if (!format) return kExitOk;
   viewer::CopyStreamFrame(v.picture, frame);
   if (frame.Empty()) {
@@ -52,7 +53,7 @@ int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
     return kExitWrongInput;
   }
   const viewer::WriteResult w =
-      viewer::WritePicture(frame, FrameName(dir, index, *format), *format);
+      viewer::WritePicture(encoder, frame, FrameName(dir, index, *format), *format);
   if (!w) Complain(w.error);
   return w ? kExitOk : kExitFailure;
 }
@@ -125,7 +126,8 @@ int Run(const CommandArgs& args) {
   }
   if (format && !MakeDirectory(dir)) return kExitFailure;
   viewer::ScreenBitmap frame;
-  int status = WriteFrame(v, dir, 0, format, frame);
+  viewer::PictureEncoder encoder;  // its buffers kept from frame to frame
+  int status = WriteFrame(v, dir, 0, format, frame, encoder);
   // Without -n, no more steps than the file holds frames: a header may claim billions.
   const long count = steps ? *steps
                            : std::min<long>(std::max<long>(v.stream.StreamFrameCount, 0),
@@ -135,7 +137,7 @@ int Run(const CommandArgs& args) {
     const int32_t r = stream::NextStreamFrame(v.stream, v.picture);
     std::cout << i << ' ' << r << '\n';
     if (StepFailed(v.stream, r)) failed.push_back(i);
-    status = std::max(status, WriteFrame(v, dir, i, format, frame));
+    status = std::max(status, WriteFrame(v, dir, i, format, frame, encoder));
   }
   if (!failed.empty()) {
     Complain(std::to_string(failed.size()) + " of " + std::to_string(count) +

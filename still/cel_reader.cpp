@@ -78,10 +78,18 @@ int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel) {
   // kept as the chunk's size field gives it, negative then.
   cel.CelDataLength = static_cast<int32_t>(std::max<int64_t>(dataLength, INT32_MIN));
   const size_t count = static_cast<size_t>(std::max<int64_t>(dataLength, 0));
-  cel.CelData = std::make_unique<uint8_t[]>(count);
+  ReleaseCelData(cel);
+  if (cel.SpareCelData && cel.SpareCelDataBytes >= count) {
+    cel.CelData = std::move(cel.SpareCelData);
+    cel.CelDataBytes = std::exchange(cel.SpareCelDataBytes, 0);
+  } else {
+    cel.CelData = std::make_unique_for_overwrite<uint8_t[]>(count);
+    cel.CelDataBytes = count;
+  }
   const size_t copied = count & ~size_t{3};
   const size_t inFile = start < file.size() ? std::min(copied, file.size() - start) : 0;
   if (inFile > 0) std::memcpy(cel.CelData.get(), file.data() + start, inFile);
+  std::fill(cel.CelData.get() + inFile, cel.CelData.get() + count, uint8_t{0});
   return kCelRead;
 }
 
@@ -109,7 +117,7 @@ int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint
   try {
     return ReadPixelData(fileBytes, length, cel);
   } catch (const std::bad_alloc&) {
-    cel.CelData.reset();
+    ReleaseCelData(cel);
     return kCelBadSize;
   }
 }

@@ -27,18 +27,22 @@ struct PictureBuffer {
   std::unique_ptr<uint32_t[]> PicturePixels;     // null when there is no picture
   size_t PixelCount = 0;                         // words behind PicturePixels
   ChannelOrder Channels = ChannelOrder::RedLow;  // set by the reader that fills the pixels
+  // The words of a freed picture, kept for the next one: a batch of pictures of one size
+  // allocates once (and the kernel maps fresh pages once), not for every file.
+  std::unique_ptr<uint32_t[]> SparePixels;
+  size_t SpareCount = 0;
 
   std::span<uint32_t> Pixels() { return {PicturePixels.get(), PixelCount}; }
   std::span<const uint32_t> Pixels() const { return {PicturePixels.get(), PixelCount}; }
 };
 
-// Allocates PictureWidth x PictureHeight words, uninitialised, for a still reader (RedLow). False
-// (and nothing allocated) when either side is negative, the product is over kMaxPicturePixels, or
-// memory runs out.
+// Allocates PictureWidth x PictureHeight words, uninitialised (the spare words when there are
+// enough), for a still reader (RedLow). False (and no picture) when either side is negative, the
+// product is over kMaxPicturePixels, or memory runs out.
 bool AllocatePicture(PictureBuffer& picture);
 
-// Releases the cel data, then the picture; harmless when both are already gone. The picture
-// size and the rest of the cel state are kept.
+// Releases the cel data, then the picture (both kept as spares for the next file); harmless
+// when both are already gone. The picture size and the rest of the cel state are kept.
 void FreePicture(PictureBuffer& picture, CelState& cel);
 
 }  // namespace qm::still

@@ -1,5 +1,6 @@
 #include "still/whole_file.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/file_handle.h"
@@ -19,12 +20,16 @@ WholeFileResult ReadStillFile(FileHandle& file, std::vector<uint8_t>& bytes) {
   const int64_t length = file.Seek(0, SeekOrigin::End);
   if (length < 0 || file.Seek(0, SeekOrigin::Start) != 0) return WholeFileResult::CannotOpen;
   if (length > kMaxStillFileBytes) return WholeFileResult::TooLong;
+  // A buffer kept from file to file is only resized: the bytes read overwrite it, and only what
+  // a short read leaves is zeroed.
   try {
-    bytes.assign(static_cast<size_t>(length), 0);
+    bytes.resize(static_cast<size_t>(length));
   } catch (const std::bad_alloc&) {
     return WholeFileResult::CannotOpen;
   }
-  if (file.Read(bytes) < 0) return WholeFileResult::CannotOpen;
+  const int64_t got = file.Read(bytes);
+  if (got < 0) return WholeFileResult::CannotOpen;
+  std::fill(bytes.begin() + std::min<int64_t>(got, length), bytes.end(), uint8_t{0});
   return WholeFileResult::Read;
 }
 

@@ -17,6 +17,11 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq ./build/release/quillmoor_*.deb >/dev/null
 quillmoor-cli --version
+# `video` runs the helper the package installs under libexec: the sample film exported with it.
+video_out=$(mktemp -d)
+quillmoor-cli video -o "$video_out/film.mkv" samples/mandelbrot-zoom.str 2>/dev/null
+test -s "$video_out/film.mkv"
+rm -rf "$video_out"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -22,43 +22,50 @@ struct EntryResult {
   std::string line;  // empty when the entry gets none
   // The picture, prepared in memory; it is written when the entry is recorded, on the calling
   // thread and in list order, so a failed write ends the run at the same place on any thread
-  // count and nothing is ever on disk for an entry after it.
-  std::unique_ptr<OutputFile> pending;
+  // count and nothing is ever on disk for an entry after it. Empty target: nothing to write.
+  std::string target;
+  GrowBuffer bytes;
 };
 
 EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
                          const ConvertOptions& options, ScreenBitmap& image1,
-                         ScreenBitmap& frameBitmap) {
+                         ScreenBitmap& frameBitmap, PictureEncoder& encoder, GrowBuffer bytes) {
   const PictureFormat format = options.format;
   const std::string path = JoinPath(directory, entry);
-  if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return {};
+  EntryResult r;
+  r.bytes = std::move(bytes);
+  if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return r;
   if (image1.Empty()) {
-    return {ConvertOutcome::Empty, NotSavedLine(entry, std::string(kEmptyPictureError)), {}};
+    r.outcome = ConvertOutcome::Empty;
+    r.line = NotSavedLine(entry, std::string(kEmptyPictureError));
+    return r;
   }
   const std::string& outDir = options.outputDirectory;
   // A picture of a file inside a disc image goes under ext_IMAGENAME beside the image.
   std::string outsideImage;
-  const std::string target = outDir.empty()
-                                 ? WritableOutputPath(SaveName(path, format), &outsideImage)
-                                 : SaveName(JoinPath(outDir, entry), format);
-  if (target.empty()) return {ConvertOutcome::WriteFailed, NotSavedLine(entry, outsideImage), {}};
-  auto out = std::make_unique<OutputFile>(target);
-  out->KeepInMemory();
-  if (!PreparePicture(image1, format, *out)) {
-    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, out->Error()), {}};
+  r.target = outDir.empty() ? WritableOutputPath(SaveName(path, format), &outsideImage)
+                            : SaveName(JoinPath(outDir, entry), format);
+  if (r.target.empty()) {
+    r.outcome = ConvertOutcome::WriteFailed;
+    r.line = NotSavedLine(entry, outsideImage);
+    return r;
   }
-  return {ConvertOutcome::Saved, SavedLine(entry, format), std::move(out)};
+  encoder.EncodeInto(image1, format, r.bytes);
+  r.outcome = ConvertOutcome::Saved;
+  r.line = SavedLine(entry, format);
+  return r;
 }
 
 // A picture too large for memory is one entry's failure, on every thread alike.
 EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
                        const ConvertOptions& options, ScreenBitmap& image1,
-                       ScreenBitmap& frameBitmap) {
+                       ScreenBitmap& frameBitmap, PictureEncoder& encoder, GrowBuffer bytes) {
   try {
-    return ConvertShown(v, directory, entry, options, image1, frameBitmap);
+    return ConvertShown(v, directory, entry, options, image1, frameBitmap, encoder,
+                        std::move(bytes));
   } catch (const std::bad_alloc&) {
     ClearBitmap(image1);
-    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory"), {}};
+    return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory"), {}, {}};
   }
 }
 
@@ -66,10 +73,13 @@ EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::
 // be written: like the window's error box, that ends the run, and later entries are not tried.
 bool Record(ConvertSummary& summary, EntryResult& r, const std::string& entry, size_t total,
             const ConvertOptions& options) {
-  if (r.pending) {
-    const WriteResult w = r.pending->Commit();
-    r.pending.reset();
-    if (!w) r = {ConvertOutcome::WriteFailed, NotSavedLine(entry, w.error), {}};
+  if (r.outcome == ConvertOutcome::Saved) {
+    OutputFile out(r.target);
+    const WriteResult w = out.CommitWhole(r.bytes.Bytes());
+    if (!w) {
+      r.outcome = ConvertOutcome::WriteFailed;
+      r.line = NotSavedLine(entry, w.error);
+    }
   }
   summary.outcomes.push_back(r.outcome);
   if (r.outcome == ConvertOutcome::Saved) ++summary.saved;
@@ -89,6 +99,9 @@ struct Worker {
   std::atomic<size_t> ready = 0;  // results before this index are finished
   ViewerState own;
   ScreenBitmap image1, frameBitmap;
+  PictureEncoder encoder;
+  // File buffers given back once written: a run allocates nothing per file.
+  std::vector<GrowBuffer> spare;
   bool showedAny = false;
   // Bytes of the prepared pictures of this run up to each entry (held[0] = 0), so that what the
   // run holds beyond the written ones is known without touching results the writer owns.
@@ -111,8 +124,9 @@ struct Board {
   std::condition_variable produced;  // some worker's `ready` moved
   std::condition_variable consumed;  // `written` moved, or the run stopped
   std::vector<EntryResult> results;
-  size_t written = 0;  // entries before this one are written and reported
-  bool stop = false;   // a write failed: the entries after it are not tried
+  size_t written = 0;             // entries before this one are written and reported
+  std::vector<GrowBuffer> spare;  // buffers of written entries, for the workers to reuse
+  bool stop = false;              // a write failed: the entries after it are not tried
 };
 
 void RunWorker(Worker& w, const std::string& directory, const std::vector<std::string>& entries,
@@ -123,14 +137,24 @@ void RunWorker(Worker& w, const std::string& directory, const std::vector<std::s
     const size_t batchEnd = std::min(w.end, i + kBatch);
     const uint64_t batchStart = w.held.back();
     for (; i < batchEnd && w.held.back() - batchStart < kMaxHeldBytes; ++i) {
-      board.results[i] = ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap);
-      if (board.results[i].outcome != ConvertOutcome::NotShown) w.showedAny = true;
-      const auto& pending = board.results[i].pending;
-      w.held.push_back(w.held.back() + (pending ? pending->HeldBytes() : 0));
+      GrowBuffer bytes;
+      if (!w.spare.empty()) {
+        bytes = std::move(w.spare.back());
+        w.spare.pop_back();
+      }
+      EntryResult& r = board.results[i];
+      r = ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap, w.encoder,
+                     std::move(bytes));
+      if (r.outcome != ConvertOutcome::NotShown) w.showedAny = true;
+      const bool held = r.outcome == ConvertOutcome::Saved;
+      w.held.push_back(w.held.back() + (held ? r.bytes.Size() : 0));
+      if (!held) w.spare.push_back(std::move(r.bytes));
     }
     w.ready.store(i, std::memory_order_release);
     std::unique_lock lock(board.mutex);
     board.produced.notify_one();
+    for (auto& b : board.spare) w.spare.push_back(std::move(b));
+    board.spare.clear();
     // A later run waits only once it is far ahead of the writing within its own run, in entries
     // or in bytes; a run that holds nothing unwritten never waits.
     board.consumed.wait(lock, [&] {
@@ -192,12 +216,17 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   for (size_t k = 0; k < runs && !failedAt; ++k) {
     while (next < workers[k].end && !failedAt) {
       const size_t ready = WaitReady(board, workers[k], next);
+      std::vector<GrowBuffer> done;
       for (; next < ready && !failedAt; ++next) {
         if (!Record(summary, board.results[next], entries[next], n, options)) failedAt = next;
+        if (board.results[next].outcome == ConvertOutcome::Saved) {
+          done.push_back(std::move(board.results[next].bytes));
+        }
       }
       {
         std::lock_guard lock(board.mutex);
         board.written = next;
+        for (auto& b : done) board.spare.push_back(std::move(b));
       }
       board.consumed.notify_all();
     }
@@ -254,9 +283,13 @@ ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
   if (jobs > 1) return ConvertParallel(v, directory, entries, options, jobs, image1, frameBitmap);
   ConvertSummary summary;
   summary.outcomes.reserve(entries.size());
+  PictureEncoder encoder;
+  GrowBuffer bytes;
   for (const auto& entry : entries) {
-    EntryResult r = ConvertOne(v, directory, entry, options, image1, frameBitmap);
+    EntryResult r =
+        ConvertOne(v, directory, entry, options, image1, frameBitmap, encoder, std::move(bytes));
     if (!Record(summary, r, entry, entries.size(), options)) break;
+    bytes = std::move(r.bytes);
   }
   return summary;
 }

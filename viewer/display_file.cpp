@@ -8,6 +8,11 @@
 #include "viewer/reader_table.h"
 
 namespace qm::viewer {
+namespace {
+
+constexpr size_t kMaxKeptFileBytes = size_t{8} << 20;
+
+}  // namespace
 
 void RunReaderRows(std::span<const ReaderRow* const> rows, ViewerState& v, FileInput& input,
                    ReadMode mode, DisplayTrace& t) {
@@ -57,8 +62,11 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   CloseCelFrames(v);
-  FileInput input(name, v.extended);
+  FileInput input(name, v.extended, &v.fileBytes);
   RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
+  // The file's bytes are kept for the next file only while they are of a picture's size: a
+  // window that once looked at a 100 MB stream should not hold its bytes from then on.
+  if (v.fileBytes.capacity() > kMaxKeptFileBytes) std::vector<uint8_t>().swap(v.fileBytes);
   if (t.shown == ShownKind::None) return kDisplayNotShown;
   if (frameBitmap.Width != v.picture.PictureWidth ||
       frameBitmap.Height != v.picture.PictureHeight) {

@@ -15,12 +15,12 @@ platform::FileHandle& FileInput::File() {
 void FileInput::ReadBytes() {
   if (bytesRead_) return;
   bytesRead_ = true;
-  bytesResult_ = still::ReadStillFile(File(), bytes_);
+  bytesResult_ = still::ReadStillFile(File(), *bytes_);
 }
 
 std::span<const uint8_t> FileInput::Bytes() {
   ReadBytes();
-  return bytes_;
+  return *bytes_;
 }
 
 still::WholeFileResult FileInput::BytesResult() {

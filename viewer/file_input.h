@@ -17,8 +17,13 @@ class FileInput {
  public:
   // With `extended`, a path through a disc image (game.iso/Art/title.cel) opens the file inside
   // it, read in place.
-  explicit FileInput(std::string path, bool extended = false)
-      : path_(std::move(path)), extended_(extended) {}
+  // `buffer`, when given, holds the bytes instead of the input's own vector: one kept from file
+  // to file is allocated once for a whole batch.
+  explicit FileInput(std::string path, bool extended = false,
+                     std::vector<uint8_t>* buffer = nullptr)
+      : path_(std::move(path)), extended_(extended), bytes_(buffer ? buffer : &own_) {}
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
 
   const std::string& Path() const { return path_; }
 
@@ -39,7 +44,8 @@ class FileInput {
   bool openFailed_ = false;
   bool bytesRead_ = false;
   still::WholeFileResult bytesResult_ = still::WholeFileResult::CannotOpen;
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> own_;
+  std::vector<uint8_t>* bytes_;
 };
 
 }  // namespace qm::viewer

@@ -119,11 +119,16 @@ bool OutputFile::LinkTemporaryName() {
   return false;
 }
 
+WriteResult OutputFile::CommitWhole(std::span<const uint8_t> bytes) {
+  inMemory_ = false;
+  if (fd_ < 0 && error_.empty() && (CreateFree() || Open())) Write(bytes);
+  return Commit();
+}
+
 WriteResult OutputFile::Commit() {
   if (inMemory_) {
-    inMemory_ = false;
     const std::vector<uint8_t> bytes = std::move(bytes_);
-    if (error_.empty() && (CreateFree() || Open())) Write(bytes);
+    return CommitWhole(bytes);
   }
   if (fd_ < 0 || !error_.empty()) {
     Discard();
@@ -171,9 +176,7 @@ void OutputFile::Discard() {
 
 WriteResult WriteWholeFile(const std::string& target, std::span<const uint8_t> bytes) {
   OutputFile out(target);
-  if (!out.Open()) return {false, out.Error()};
-  out.Write(bytes);
-  return out.Commit();
+  return out.CommitWhole(bytes);
 }
 
 }  // namespace qm::viewer

@@ -30,6 +30,10 @@ class OutputFile {
   // Closes the temporary file and gives it the target's name (bytes kept in memory go straight
   // into the target when that name is free; a target that exists is renamed over).
   WriteResult Commit();
+  // The whole file at once, written with one call and committed: straight into the target when
+  // its name is free (no temporary file, no link), through a temporary file otherwise. A failed
+  // write leaves nothing under the target's name.
+  WriteResult CommitWhole(std::span<const uint8_t> bytes);
   // From here on Open and Write only gather the bytes in memory, and Commit makes the file from
   // them: a picture can be prepared on one thread and written on another when its turn comes,
   // and one never written leaves nothing on disk.

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "viewer/output_file.h"
+#include "viewer/picture_encoder.h"
 #include "viewer/screen_bitmap.h"
 
 namespace qm::viewer {
-
-enum class PictureFormat { Bmp, Png };
 
 // "bmp" or "png" (lower case only, as typed on a command line); nothing for anything else.
 std::optional<PictureFormat> ParsePictureFormat(std::string_view text);
@@ -24,23 +23,19 @@ inline std::string SaveName(const std::string& file, PictureFormat format) {
   return file + FormatExtension(format);
 }
 
-// A standard uncompressed 32-bit BMP: 14-byte file header, 40-byte information header, no colour
-// table, rows bottom to top, each pixel blue, green, red and the fourth byte as the bitmap holds
-// it.
+// The BMP file's bytes (see EncodeBmpInto).
 std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap);
 
 // Each writer refuses an empty bitmap (no file is made) and reports any failure; the target is
 // replaced only by a complete file.
 WriteResult WriteBmp(const ScreenBitmap& bitmap, const std::string& path);
-// RGBA, 8 bits a channel; a pixel whose fourth byte is 0xFF (a cel pixel the data never wrote) is
-// fully transparent, every other pixel opaque.
+// 8 bits a channel; a pixel whose fourth byte is 0xFF (a cel pixel the data never wrote) is
+// fully transparent, every other pixel opaque. RGB when no pixel is transparent, RGBA otherwise.
 WriteResult WritePng(const ScreenBitmap& bitmap, const std::string& path);
 WriteResult WritePicture(const ScreenBitmap& bitmap, const std::string& path, PictureFormat format);
-// The same bytes into `out` (opened here), left for the caller to Commit or Stage; false, with
-// out.Error() saying why, when they could not be written.
-bool PreparePicture(const ScreenBitmap& bitmap, PictureFormat format, OutputFile& out);
-bool PrepareBmp(const ScreenBitmap& bitmap, OutputFile& out);
-bool PreparePng(const ScreenBitmap& bitmap, OutputFile& out);
+// The same through an encoder kept from picture to picture (batches: no allocation per file).
+WriteResult WritePicture(PictureEncoder& encoder, const ScreenBitmap& bitmap,
+                         const std::string& path, PictureFormat format);
 
 // The error text of a refused empty picture.
 inline constexpr std::string_view kEmptyPictureError = "the picture is empty";

@@ -3,6 +3,9 @@
 // from file to file (a cel without a palette uses the last palette read), the open stream with
 // its playback values, and the archive probed last. Two viewers never share anything.
 
+#include <cstdint>
+#include <vector>
+
 #include "archive/big_archive.h"
 #include "still/cel_state.h"
 #include "still/picture_buffer.h"
@@ -17,6 +20,8 @@ struct ViewerState {
   stream::StreamState stream;
   archive::hackstr BigArchive;
   CelPlaybackState cels;  // the cels of a multi-cel file, with Extended reading
+  // The bytes of the file being read, kept so that a batch reads every file into one buffer.
+  std::vector<uint8_t> fileBytes;
   // Extended reading: the readers marked extended are tried too.
   bool extended = false;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_run.h"
@@ -54,6 +55,35 @@ TEST(Samples, FolderConvertsAndStreamAndArchiveWork) {
       EXPECT_EQ(Cli({"list", f.string()}).status, 0) << f;
       const CliRun r = Cli({"extract", "-o", dir.File("ext"), f.string()});
       EXPECT_EQ(r.status, 0) << r.err;
+    }
+  }
+}
+
+// One `convert` keeps its buffers from file to file (grown, never cleared); every picture must
+// still come out exactly as when its file is converted alone. Only files whose picture does not
+// depend on a palette carried from an earlier file, in an order that mixes sizes (a 320 x 240
+// banner between small cels, a stream last), both ways round.
+TEST(Samples, OneConvertOfManyFilesWritesWhatEachWritesAlone) {
+  std::vector<std::string> files;
+  for (const auto& f : Samples()) {
+    const std::string name = f.filename().string();
+    if (name.find("_coded_") == std::string::npos && f.extension() != ".big") {
+      files.push_back(f.string());
+    }
+  }
+  ASSERT_GT(files.size(), 5u);
+  for (const char* format : {"bmp", "png"}) {
+    for (bool reversed : {false, true}) {
+      if (reversed) std::reverse(files.begin(), files.end());
+      viewer::testing::TempDir together, alone;
+      std::vector<std::string> args = {"convert", "--format", format, "-o", together.Path()};
+      args.insert(args.end(), files.begin(), files.end());
+      ASSERT_EQ(Cli(args).status, 0);
+      for (const auto& f : files) {
+        ASSERT_EQ(Cli({"convert", "--format", format, "-o", alone.Path(), f}).status, 0) << f;
+        const std::string out = fs::path(f).filename().string() + "." + format;
+        EXPECT_EQ(Slurp(together.File(out)), Slurp(alone.File(out))) << out;
+      }
     }
   }
 }

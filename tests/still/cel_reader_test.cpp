@@ -147,6 +147,15 @@ TEST(CelReader, ResultCodesInTheOrderOfTheChecks) {
   }
 }
 
+// The carried fields of `before`, with no cel data.
+CelState StateLike(const CelState& before) {
+  CelState c;
+  c.CelCcb = before.CelCcb;
+  c.CelPlut = before.CelPlut;
+  c.CelDataLength = before.CelDataLength;
+  return c;
+}
+
 TEST(CelReader, WhatEachFailureLeavesBehind) {
   CelState before;
   before.CelCcb.fill(0x0BADF00D);
@@ -154,7 +163,7 @@ TEST(CelReader, WhatEachFailureLeavesBehind) {
   before.CelDataLength = 77;
   // Size refused: CCB and size overwritten, palette not read.
   ByteVec tooBig = stillgen::BuildCelFile(Standard(1001, 1000));
-  auto a = LoadBytes(tooBig, CelState{before.CelCcb, before.CelPlut, nullptr, 77});
+  auto a = LoadBytes(tooBig, StateLike(before));
   EXPECT_EQ(a.result, 5);
   EXPECT_EQ(a.picture.PictureWidth, 1001);
   EXPECT_EQ(a.cel.CelCcb[13], 0x11223345u);
@@ -164,7 +173,7 @@ TEST(CelReader, WhatEachFailureLeavesBehind) {
   // Not a cel: nothing changes, the picture size included.
   ByteVec notCcb = stillgen::BuildCelFile(Standard());
   notCcb[0] = 'c';
-  Read n{0, {}, CelState{before.CelCcb, before.CelPlut, nullptr, 77}};
+  Read n{0, {}, StateLike(before)};
   n.picture.PictureWidth = 31;
   n.picture.PictureHeight = 32;
   n.result = LoadCelBytes(n.picture, n.cel, notCcb);
@@ -177,7 +186,7 @@ TEST(CelReader, WhatEachFailureLeavesBehind) {
   // No PDAT: the palette is read.
   ByteVec noPdat = stillgen::BuildCelFile(Standard());
   noPdat[noPdat.size() - 16] = 'Q';
-  auto b = LoadBytes(noPdat, CelState{before.CelCcb, before.CelPlut, nullptr, 77});
+  auto b = LoadBytes(noPdat, StateLike(before));
   EXPECT_EQ(b.result, 4);
   EXPECT_EQ(b.cel.CelPlut, testing::DistinctPlut());
   EXPECT_EQ(b.cel.CelDataLength, 77);

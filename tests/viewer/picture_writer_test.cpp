@@ -61,6 +61,62 @@ TEST(WritePng, RoundTripsColoursAndMakesUnwrittenCelPixelsTransparent) {
   EXPECT_EQ(rgba, expected);
 }
 
+// What every PNG must decode to: red, green, blue from the word, alpha 0 where the fourth byte
+// is 0xFF and 255 elsewhere.
+std::vector<uint8_t> ExpectedRgba(const ScreenBitmap& b) {
+  std::vector<uint8_t> rgba;
+  for (const uint32_t w : b.Words) {
+    rgba.insert(rgba.end(), {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                             uint8_t((w >> 24) == 0xFF ? 0 : 0xFF)});
+  }
+  return rgba;
+}
+
+// Noise over gradients (what photographs look like to a compressor), every fourth byte some
+// value other than 0xFF, then `transparent` pixels marked unwritten here and there.
+ScreenBitmap Noisy(int32_t w, int32_t h, int transparent) {
+  ScreenBitmap b;
+  ResizeBitmap(b, w, h);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < b.Words.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t x = uint32_t(i % size_t(w)), y = uint32_t(i / size_t(w));
+    const uint32_t r = (x + (seed >> 28)) & 0xF8, g = (y * 2 + (seed >> 24)) & 0xF8;
+    b.Words[i] = (seed >> 8) % 0xFF << 24 | r << 16 | g << 8 | ((x ^ y) & 0xFF);
+  }
+  for (int k = 0; k < transparent; ++k) b.Words[size_t(k) * 7919 % b.Words.size()] |= 0xFF000000u;
+  return b;
+}
+
+TEST(WritePng, DecodesWithLibpngToTheColoursAndTransparencyOfEveryPixel) {
+  TempDir dir;
+  PictureEncoder encoder;  // one for all, as a batch uses it: big, small, big again
+  const struct {
+    int32_t w, h;
+    int transparent;
+    uint8_t colourType;  // 2 RGB, 6 RGBA
+  } cases[] = {{320, 240, 0, 2}, {320, 240, 5, 6}, {1, 1, 0, 2},    {1, 1, 1, 6},
+               {3, 200, 1, 6},   {641, 3, 0, 2},   {320, 240, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const ScreenBitmap b = Noisy(c.w, c.h, c.transparent);
+    const std::string path = dir.File("n.png");
+    ASSERT_TRUE(WritePicture(encoder, b, path, PictureFormat::Png));
+    const Bytes file = testing::ReadAll(path);
+    ASSERT_GT(file.size(), 26u);
+    EXPECT_EQ(file[25], c.colourType);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_EQ(image.width, uint32_t(c.w));
+    ASSERT_EQ(image.height, uint32_t(c.h));
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+    EXPECT_TRUE(rgba == ExpectedRgba(b));
+  }
+}
+
 TEST(WritePicture, ReplacesAnExistingFileWhole) {
   TempDir dir;
   const std::string path = dir.File("p.bmp");

@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "viewer/picture_writer.h"
+
+#include <new>
 
 namespace qm::viewer {
 namespace {
@@ -22,17 +22,20 @@ void PutLE16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap) {
-  if (bitmap.Empty()) return {};
+void EncodeBmpInto(const ScreenBitmap& bitmap, GrowBuffer& out) {
+  if (bitmap.Empty()) {
+    out.Resize(0);
+    return;
+  }
   const size_t width = static_cast<size_t>(bitmap.Width);
   const size_t height = static_cast<size_t>(bitmap.Height);
   const size_t pixelBytes = width * height * 4;
   const size_t headers = kFileHeaderSize + kInfoHeaderSize;
-  std::vector<uint8_t> out(headers + pixelBytes);
-  uint8_t* h = out.data();
+  uint8_t* h = out.Resize(headers + pixelBytes);
   h[0] = 'B';
   h[1] = 'M';
-  PutLE32(h + 2, static_cast<uint32_t>(out.size()));
+  PutLE32(h + 2, static_cast<uint32_t>(headers + pixelBytes));
+  PutLE32(h + 6, 0);  // reserved
   PutLE32(h + 10, static_cast<uint32_t>(headers));
   uint8_t* info = h + kFileHeaderSize;
   PutLE32(info + 0, kInfoHeaderSize);
@@ -43,24 +46,27 @@ std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap) {
   PutLE32(info + 16, 0);                                    // uncompressed
   PutLE32(info + 20, static_cast<uint32_t>(pixelBytes));
   // Resolution and colour counts stay 0: no colour table follows.
+  for (size_t field = 24; field < kInfoHeaderSize; field += 4) PutLE32(info + field, 0);
   uint8_t* dst = h + headers;
   for (size_t y = height; y-- > 0;) {
     const uint32_t* row = bitmap.Row(static_cast<int32_t>(y));
     for (size_t x = 0; x < width; ++x, dst += 4) PutLE32(dst, row[x]);
   }
-  return out;
+}
+
+std::vector<uint8_t> EncodeBmp(const ScreenBitmap& bitmap) {
+  GrowBuffer out;
+  EncodeBmpInto(bitmap, out);
+  const auto bytes = out.Bytes();
+  return {bytes.begin(), bytes.end()};
 }
 
 WriteResult WriteBmp(const ScreenBitmap& bitmap, const std::string& path) {
   return WritePicture(bitmap, path, PictureFormat::Bmp);
 }
 
-bool PrepareBmp(const ScreenBitmap& bitmap, OutputFile& out) {
-  if (bitmap.Empty()) {
-    out.Fail(std::string(kEmptyPictureError));
-    return false;
-  }
-  return out.Open() && out.Write(EncodeBmp(bitmap));
+WriteResult WritePng(const ScreenBitmap& bitmap, const std::string& path) {
+  return WritePicture(bitmap, path, PictureFormat::Png);
 }
 
 std::optional<PictureFormat> ParsePictureFormat(std::string_view text) {
@@ -73,16 +79,23 @@ const char* FormatExtension(PictureFormat format) {
   return format == PictureFormat::Png ? ".png" : ".bmp";
 }
 
-bool PreparePicture(const ScreenBitmap& bitmap, PictureFormat format, OutputFile& out) {
-  return format == PictureFormat::Png ? PreparePng(bitmap, out) : PrepareBmp(bitmap, out);
-}
-
 WriteResult WritePicture(const ScreenBitmap& bitmap, const std::string& path,
                          PictureFormat format) {
+  PictureEncoder encoder;
+  return WritePicture(encoder, bitmap, path, format);
+}
+
+WriteResult WritePicture(PictureEncoder& encoder, const ScreenBitmap& bitmap,
+                         const std::string& path, PictureFormat format) {
   if (bitmap.Empty()) return {false, std::string(kEmptyPictureError)};
+  std::span<const uint8_t> bytes;
+  try {
+    bytes = encoder.Encode(bitmap, format);
+  } catch (const std::bad_alloc&) {
+    return {false, "cannot encode " + path + ": out of memory"};
+  }
   OutputFile out(path);
-  if (!PreparePicture(bitmap, format, out)) return {false, out.Error()};
-  return out.Commit();
+  return out.CommitWhole(bytes);
 }
 
 }  // namespace qm::viewer

@@ -1,0 +1,46 @@
+// The helper's side of `video`: the export through FFmpeg's libraries.
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "cli/video_run.h"
+#include "export/export_video.h"
+#include "viewer/image_folders.h"
+
+namespace qm::cli {
+
+int RunVideo(const CommandArgs& args) {
+  exporter::ExportOptions options;
+  if (args.Value("--format") == "mp4") options.Format = exporter::VideoFormat::Mp4;
+  if (const auto c = args.Value("-c")) {
+    options.SoundChannel = static_cast<uint32_t>(ParseCount(*c, 0, 0xFFFF).value_or(0));
+  }
+  const std::string& path = args.operands[0];
+  // A stream inside a disc image is read in place; its video goes under ext_IMAGENAME.
+  std::string notice;
+  const std::string out = viewer::WritableOutputPath(
+      args.Value("-o").value_or(exporter::DefaultVideoName(path, options.Format)), &notice);
+  if (!notice.empty()) Complain(notice);
+  if (out.empty()) return kExitFailure;
+
+  // The progress line only on a terminal: a script reading stderr gets the outcome alone.
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  const auto progress = [&](size_t done, size_t total) {
+    if (terminal) std::fprintf(stderr, "\rframe %zu of %zu", done, total);
+    return true;
+  };
+  const exporter::ExportResult r = exporter::ExportVideo(
+      path, [path] { return viewer::OpenFileOrInImage(path, true); }, out, options, progress);
+  if (terminal && r.Frames > 0) std::fputc('\n', stderr);
+  if (!r.Warning.empty()) Complain(path + ": " + r.Warning);
+  switch (r.Status) {
+    case exporter::ExportStatus::Ok: return kExitOk;
+    case exporter::ExportStatus::WrongInput:
+      Complain(path + ": " + r.Error);
+      return kExitWrongInput;
+    default: Complain(path + ": " + r.Error); return kExitFailure;
+  }
+}
+
+}  // namespace qm::cli

@@ -1,0 +1,114 @@
+#include "viewer/picture_encoder.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+namespace qm::viewer {
+namespace {
+
+// Level 1 with the Sub filter on every row: on 3DO pictures (5-bit colour, photographs and flat
+// art alike) it is many times faster than zlib's level 6 and still smaller than unfiltered
+// output; bench/viewer's PNG comparison keeps the figures.
+constexpr int kDeflateLevel = 1;
+constexpr uint8_t kFilterSub = 1;
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kChunkOverhead = 12;  // length, type, CRC
+constexpr size_t kHeaderBytes = 13;
+constexpr size_t kIdatStart = sizeof kSignature + kChunkOverhead + kHeaderBytes;
+constexpr uint8_t kColourRgb = 2;
+constexpr uint8_t kColourRgba = 6;
+
+void PutBE32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+// Writes a chunk's length and type before `data` (which holds `length` bytes) and its CRC after.
+void FrameChunk(uint8_t* data, const char (&type)[5], size_t length) {
+  PutBE32(data - 8, static_cast<uint32_t>(length));
+  for (int i = 0; i < 4; ++i) data[i - 4] = static_cast<uint8_t>(type[i]);
+  PutBE32(data + length, libdeflate_crc32(0, data - 4, length + 4));
+}
+
+bool AnyTransparent(const ScreenBitmap& bitmap) {
+  for (const uint32_t w : bitmap.Words) {
+    if ((w >> 24) == 0xFFu) return true;
+  }
+  return false;
+}
+
+// One row as filter type Sub: each byte minus the same channel of the pixel to its left.
+template <size_t Channels>
+uint8_t* SubRow(const uint32_t* row, size_t width, uint8_t* dst) {
+  *dst++ = kFilterSub;
+  uint8_t left[4] = {0, 0, 0, 0};
+  for (size_t x = 0; x < width; ++x, dst += Channels) {
+    const uint32_t w = row[x];
+    const uint8_t px[4] = {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
+                           static_cast<uint8_t>(w),
+                           (w >> 24) == 0xFFu ? uint8_t{0} : uint8_t{0xFF}};
+    for (size_t c = 0; c < Channels; ++c) {
+      dst[c] = static_cast<uint8_t>(px[c] - left[c]);
+      left[c] = px[c];
+    }
+  }
+  return dst;
+}
+
+}  // namespace
+
+void PictureEncoder::FreeCompressor::operator()(libdeflate_compressor* c) const {
+  libdeflate_free_compressor(c);
+}
+
+PictureEncoder::PictureEncoder() = default;
+PictureEncoder::~PictureEncoder() = default;
+PictureEncoder::PictureEncoder(PictureEncoder&&) noexcept = default;
+PictureEncoder& PictureEncoder::operator=(PictureEncoder&&) noexcept = default;
+
+void PictureEncoder::EncodeInto(const ScreenBitmap& bitmap, PictureFormat format, GrowBuffer& out) {
+  if (format == PictureFormat::Bmp || bitmap.Empty()) {
+    EncodeBmpInto(bitmap, out);
+    return;
+  }
+  if (!deflate_) {
+    deflate_.reset(libdeflate_alloc_compressor(kDeflateLevel));
+    if (!deflate_) throw std::bad_alloc();
+  }
+  const bool alpha = AnyTransparent(bitmap);
+  const size_t width = static_cast<size_t>(bitmap.Width);
+  const size_t height = static_cast<size_t>(bitmap.Height);
+  const size_t rowBytes = 1 + width * (alpha ? 4 : 3);
+  uint8_t* rows = rows_.Resize(rowBytes * height);
+  uint8_t* dst = rows;
+  for (int32_t y = 0; y < bitmap.Height; ++y) {
+    dst = alpha ? SubRow<4>(bitmap.Row(y), width, dst) : SubRow<3>(bitmap.Row(y), width, dst);
+  }
+
+  const size_t bound = libdeflate_zlib_compress_bound(deflate_.get(), rows_.Size());
+  uint8_t* file = out.Resize(kIdatStart + 8 + bound + 4 + kChunkOverhead);
+  std::copy(std::begin(kSignature), std::end(kSignature), file);
+  uint8_t* ihdr = file + sizeof kSignature + 8;
+  PutBE32(ihdr, static_cast<uint32_t>(width));
+  PutBE32(ihdr + 4, static_cast<uint32_t>(height));
+  ihdr[8] = 8;  // bits per channel
+  ihdr[9] = alpha ? kColourRgba : kColourRgb;
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
+  FrameChunk(ihdr, "IHDR", kHeaderBytes);
+
+  uint8_t* idat = file + kIdatStart + 8;
+  const size_t packed = libdeflate_zlib_compress(deflate_.get(), rows, rows_.Size(), idat, bound);
+  if (packed == 0) throw std::bad_alloc();  // cannot happen with the bound's room
+  FrameChunk(idat, "IDAT", packed);
+  uint8_t* iend = idat + packed + 4 + 8;
+  FrameChunk(iend, "IEND", 0);
+  out.Shrink(static_cast<size_t>(iend + 4 - file));
+}
+
+}  // namespace qm::viewer
