@@ -14,7 +14,8 @@ std::optional<DiscImage> DiscImage::Open(const std::string& path, std::string& e
   if (notDisc) *notDisc = r == ContainerResult::NotDisc;
   if (r != ContainerResult::Opened) return std::nullopt;
   std::array<uint8_t, kLabelBytes> bytes{};
-  const int64_t got = image.Read(0, bytes);
+  const int64_t got = image.container_.FromHead(0, bytes) ? static_cast<int64_t>(bytes.size())
+                                                          : image.Read(0, bytes);
   if (got < 0) {
     error = "cannot read " + image.container_.dataPath + ": " + std::strerror(errno);
     if (notDisc) *notDisc = false;

@@ -50,7 +50,8 @@ std::string FormatName(const SectorMap& map) {
 bool FindLabel(ImageContainer& c, std::string& error) {
   std::array<uint8_t, 6> first{};
   if (c.dataBytes >= first.size() &&
-      platform::ReadMapped(c.file.NativeHandle(), c.map, 0, first) == 6 && StartsWithLabel(first))
+      (c.FromHead(0, first) || platform::ReadMapped(c.file.NativeHandle(), c.map, 0, first) == 6) &&
+      StartsWithLabel(first))
     return true;
   std::vector<uint8_t> data(static_cast<size_t>(std::min(c.dataBytes, kLabelSearchBytes + 5)));
   const int64_t got = platform::ReadMapped(c.file.NativeHandle(), c.map, 0, data);
@@ -70,6 +71,18 @@ bool FindLabel(ImageContainer& c, std::string& error) {
   return true;
 }
 
+}  // namespace
+
+bool ImageContainer::FromHead(uint64_t p, std::span<uint8_t> out) const {
+  if (p + out.size() > dataBytes || map.RunFrom(p) < out.size()) return false;
+  const uint64_t at = map.FileOffset(p);
+  if (at > headBytes || headBytes - at < out.size()) return false;
+  std::copy_n(head.begin() + static_cast<ptrdiff_t>(at), out.size(), out.begin());
+  return true;
+}
+
+namespace {
+
 ContainerResult OpenData(const std::string& path, ImageContainer& c, bool mapKnown,
                          std::string& error) {
   c.file = platform::FileHandle::OpenRead(path);
@@ -84,14 +97,13 @@ ContainerResult OpenData(const std::string& path, ImageContainer& c, bool mapKno
     return ContainerResult::CannotOpen;
   }
   if (!mapKnown) {
-    std::array<uint8_t, 32> head{};
-    const int64_t got = c.file.Read(head);
+    const int64_t got = c.file.Read(c.head);
     if (got < 0) {
       error = Reason("read", path);
       return ContainerResult::CannotOpen;
     }
-    c.map = SniffLayout(std::span(head.data(), static_cast<size_t>(got)),
-                        static_cast<uint64_t>(length));
+    c.headBytes = static_cast<size_t>(got);
+    c.map = SniffLayout(std::span(c.head.data(), c.headBytes), static_cast<uint64_t>(length));
   }
   c.format = FormatName(c.map);
   c.dataBytes = c.map.DataBytesIn(static_cast<uint64_t>(length));

@@ -3,7 +3,9 @@
 // or Mode 2 when a sync header or cue sheet says so), or a cue sheet naming either; then the disc
 // label's position among the data bytes.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/file_handle.h"
@@ -17,6 +19,13 @@ struct ImageContainer {
   platform::SectorMap map;
   uint64_t dataBytes = 0;  // data bytes from the label on
   std::string format;      // in words: "2048-byte sectors", "raw 2352-byte Mode 1 sectors", ...
+  // The file's first bytes, read once to tell the layout; the label is usually among them, so
+  // opening an image costs no more reads than opening a file.
+  std::array<uint8_t, 256> head{};
+  size_t headBytes = 0;
+
+  // Data bytes [p, p + out.size()) when the head holds them all in one run, else false.
+  bool FromHead(uint64_t p, std::span<uint8_t> out) const;
 };
 
 enum class ContainerResult { Opened, CannotOpen, NotDisc };
