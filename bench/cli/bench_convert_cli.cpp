@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/cli/machine_parallel.h"
 #include "tools/still/cel_builder.h"
 #include "tools/still/picture_source.h"
 #include "tools/stream/stream_builder.h"
@@ -197,31 +198,6 @@ double ConvertFiles(const std::string& dir, const std::vector<std::string>& name
       format, ms, t.cpu * 1e3 / n, double(bytes) / n, floor * 1e3 / n, t.wall / floor);
   if (bmpMs) *bmpMs = ms;
   return ms;
-}
-
-// How much two threads of plain arithmetic gain over one on this machine right now: on a shared
-// or loaded machine no -j 2 ratio can exceed it.
-double MachineParallelRatio() {
-  auto spin = [] {
-    volatile uint64_t x = 0;
-    for (uint64_t i = 0; i < 100'000'000; ++i) x = x + i;
-  };
-  auto seconds = [](auto&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  };
-  double best = 0;
-  for (int round = 0; round < 3; ++round) {
-    const double one = seconds(spin);
-    const double two = seconds([&] {
-      std::thread other(spin);
-      spin();
-      other.join();
-    });
-    best = std::max(best, 2 * one / two);
-  }
-  return best;
 }
 
 void ConvertFigures(const std::string& work, const RgbPicture& photo) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/cli/machine_parallel.h"
 #include "tools/still/cel_builder.h"
 #include "tools/stream/stream_builder.h"
 #include "viewer/convert_directory.h"
@@ -119,31 +120,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> filesPerSecond_;
 };
-
-// How much two threads of plain arithmetic gain over one on this machine right now: on a
-// shared or loaded machine the ratio above cannot exceed it.
-double MachineParallelRatio() {
-  auto spin = [] {
-    volatile uint64_t x = 0;
-    for (uint64_t i = 0; i < 100'000'000; ++i) x = x + i;
-  };
-  auto seconds = [](auto&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  };
-  double best = 0;
-  for (int round = 0; round < 3; ++round) {
-    const double one = seconds(spin);
-    const double two = seconds([&] {
-      std::thread other(spin);
-      spin();
-      other.join();
-    });
-    best = std::max(best, 2 * one / two);
-  }
-  return best;
-}
 
 // How much two threads gain over one at what the writing of a folder's outputs costs the
 // kernel: creating 2,000 small files in one directory (3 KB each, as the cels' BMPs), each thread
