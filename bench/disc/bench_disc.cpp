@@ -23,6 +23,7 @@
 
 #include "disc/disc_extract.h"
 #include "disc/disc_image.h"
+#include "platform/file_handle.h"
 #include "tools/disc/disc_builder.h"
 
 namespace {
@@ -265,7 +266,7 @@ void CompareOpening() {
   std::string error;
   const auto open = qm::disc::DiscImage::Open(f.image, error);
   constexpr int kTimes = 2000;
-  Range disk, walk, inside, image, ratio;
+  Range disk, ours, walk, inside, image, ratio, oursRatio;
   for (int round = 0; round < 5; ++round) {
     const double tDisk = Seconds([&] {
                            for (int i = 0; i < kTimes; ++i) {
@@ -273,6 +274,14 @@ void CompareOpening() {
                              struct stat st {};
                              ::fstat(fd, &st);
                              ::close(fd);
+                           }
+                         }) /
+                         kTimes;
+    // The same file opened as the readers open any file on disk (refusing pipes and devices).
+    const double tOurs = Seconds([&] {
+                           for (int i = 0; i < kTimes; ++i) {
+                             auto file = qm::platform::FileHandle::OpenRead(onDisk);
+                             benchmark::DoNotOptimize(file.Length());
                            }
                          }) /
                          kTimes;
@@ -298,14 +307,17 @@ void CompareOpening() {
     walk.Add(tWalk);
     inside.Add(tInside);
     ratio.Add(tInside / (tDisk + tWalk));
+    ours.Add(tOurs);
+    oursRatio.Add(tInside / (tOurs + tWalk));
   }
   std::printf(
       "open %s: on disk %.1f-%.1f us, one directory walk %.1f-%.1f us, inside the image "
       "(open image + walk) %.1f-%.1f us, of which opening the image %.1f-%.1f us; inside / "
-      "(disk + walk) %.2f-%.2f (target <= 1)\n",
+      "(disk + walk) %.2f-%.2f (target <= 1); the readers' own open of a file on disk %.1f-%.1f "
+      "us, inside / (that + walk) %.2f-%.2f\n",
       f.deepPath.c_str(), disk.low * 1e6, disk.high * 1e6, walk.low * 1e6, walk.high * 1e6,
-      inside.low * 1e6, inside.high * 1e6, image.low * 1e6, image.high * 1e6, ratio.low,
-      ratio.high);
+      inside.low * 1e6, inside.high * 1e6, image.low * 1e6, image.high * 1e6, ratio.low, ratio.high,
+      ours.low * 1e6, ours.high * 1e6, oursRatio.low, oursRatio.high);
 }
 
 void BM_ListAll(benchmark::State& state) {
