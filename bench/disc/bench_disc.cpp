@@ -173,15 +173,18 @@ bool OurExtraction(const std::string& out) {
   return qm::disc::ExtractEntries(*image, entries, out, {}).failures.empty();
 }
 
-void CompareExtraction() {
+// Extraction into a fresh folder by `extract` against the kernel copying the same bytes, `rounds`
+// times, printed as MB/s and their ratio.
+template <typename Extract>
+void CompareWithKernelCopy(const char* what, int rounds, Extract extract) {
   Fixture& f = TheFixture();
   Range ours, kernel, ratio;
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const std::string a = f.root + "/ours", b = f.root + "/kernel";
     fs::remove_all(a);
     fs::remove_all(b);
     ::sync();
-    const double tOurs = Seconds([&] { OurExtraction(a); });
+    const double tOurs = Seconds([&] { extract(a); });
     ::sync();
     const double tKernel = Seconds([&] { KernelCopy(b); });
     ours.Add(tOurs);
@@ -191,38 +194,26 @@ void CompareExtraction() {
   fs::remove_all(f.root + "/ours");
   fs::remove_all(f.root + "/kernel");
   const double mb = static_cast<double>(f.fileBytes) / 1e6;
-  std::printf(
-      "extract: ours %.0f-%.0f MB/s, kernel copy %.0f-%.0f MB/s, ours/kernel %.2f-%.2f "
-      "(target >= 0.90)\n",
-      mb / ours.high, mb / ours.low, mb / kernel.high, mb / kernel.low, ratio.low, ratio.high);
+  std::printf("%s: %.0f-%.0f MB/s, kernel copy %.0f-%.0f MB/s, ratio %.2f-%.2f (target >= 0.90)\n",
+              what, mb / ours.high, mb / ours.low, mb / kernel.high, mb / kernel.low, ratio.low,
+              ratio.high);
+}
+
+void CompareExtraction() {
+  CompareWithKernelCopy("extract, in process", 4, [](const std::string& out) {
+    benchmark::DoNotOptimize(OurExtraction(out));
+  });
 }
 
 // The whole command, started as a user starts it, against the kernel copy.
 void CompareExtractCommand() {
 #ifdef QM_CLI_PATH
-  Fixture& f = TheFixture();
-  Range ours, kernel, ratio;
-  for (int round = 0; round < 3; ++round) {
-    const std::string a = f.root + "/ours", b = f.root + "/kernel";
-    fs::remove_all(a);
-    fs::remove_all(b);
-    ::sync();
-    const std::string cmd =
-        std::string(QM_CLI_PATH) + " disc extract -o " + a + " " + f.image + " > /dev/null";
-    const double tOurs = Seconds([&] { benchmark::DoNotOptimize(std::system(cmd.c_str())); });
-    ::sync();
-    const double tKernel = Seconds([&] { KernelCopy(b); });
-    ours.Add(tOurs);
-    kernel.Add(tKernel);
-    ratio.Add(tKernel / tOurs);
-  }
-  fs::remove_all(f.root + "/ours");
-  fs::remove_all(f.root + "/kernel");
-  const double mb = static_cast<double>(f.fileBytes) / 1e6;
-  std::printf(
-      "extract, whole command (disc extract -o DIR): %.0f-%.0f MB/s, kernel copy %.0f-%.0f MB/s, "
-      "command/kernel %.2f-%.2f (target >= 0.90)\n",
-      mb / ours.high, mb / ours.low, mb / kernel.high, mb / kernel.low, ratio.low, ratio.high);
+  CompareWithKernelCopy("extract, whole command (disc extract -o DIR)", 3,
+                        [](const std::string& out) {
+                          const std::string cmd = std::string(QM_CLI_PATH) + " disc extract -o " +
+                                                  out + " " + TheFixture().image + " > /dev/null";
+                          benchmark::DoNotOptimize(std::system(cmd.c_str()));
+                        });
 #endif
 }
 
