@@ -10,24 +10,9 @@
 #include <string>
 
 #include "archive/big_archive.h"
+#include "tests/fuzz/memory_file.h"
 
 namespace {
-
-struct MemFile {
-  int fd;
-  explicit MemFile(const uint8_t* data, size_t size) : fd(::memfd_create("big", MFD_CLOEXEC)) {
-    size_t done = 0;
-    while (fd >= 0 && done < size) {
-      const ssize_t w = ::write(fd, data + done, size - done);
-      if (w <= 0) break;
-      done += static_cast<size_t>(w);
-    }
-  }
-  ~MemFile() {
-    if (fd >= 0) ::close(fd);
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-};
 
 // All or nothing: a read index has the index block and at least one member, a failed one none.
 void CheckEntries(const qm::archive::hackstr& big, int32_t result) {
@@ -47,8 +32,8 @@ void CheckState(const qm::archive::hackstr& big, int32_t result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MemFile file(data, size);
-  if (file.fd < 0) return 0;
+  MemoryFile file({data, size});
+  if (!file.IsOpen()) return 0;
 
   qm::archive::hackstr big;
   qm::archive::ResetBigArchive(big);

@@ -15,28 +15,13 @@
 #include "disc/cue_sheet.h"
 #include "disc/disc_copy.h"
 #include "disc/disc_image.h"
+#include "tests/fuzz/memory_file.h"
 #include "tools/disc/disc_builder.h"
 
 namespace {
 
 using qm::discgen::Bytes;
 using qm::discgen::Node;
-
-struct MemFile {
-  int fd;
-  explicit MemFile(const Bytes& bytes) : fd(::memfd_create("disc", MFD_CLOEXEC)) {
-    size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-      const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (w <= 0) break;
-      done += static_cast<size_t>(w);
-    }
-  }
-  ~MemFile() {
-    if (fd >= 0) ::close(fd);
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-};
 
 const Bytes& BaseImage() {
   static const Bytes image = qm::discgen::BuildDisc(
@@ -49,20 +34,20 @@ const Bytes& BaseImage() {
 }
 
 void Exercise(const Bytes& bytes) {
-  MemFile file(bytes);
-  if (file.fd < 0) return;
+  MemoryFile file(bytes);
+  if (!file.IsOpen()) return;
   std::string error;
   const auto image = qm::disc::DiscImage::Open(file.Path(), error);
   if (!image) return;
   std::vector<qm::disc::DiscProblem> problems;
   const auto entries = image->ListAll(problems);
-  MemFile out(Bytes{});
+  MemoryFile out({});
   for (const auto& e : entries) {
     if (e.path.empty() || e.path.find("//") != std::string::npos) std::abort();
     if (e.directory) continue;
     if (e.dataStart + e.byteCount > image->DataBytes()) std::abort();
-    if (out.fd >= 0 && ::lseek(out.fd, 0, SEEK_SET) == 0 && ::ftruncate(out.fd, 0) == 0)
-      (void)qm::disc::CopyDiscBytes(*image, e, out.fd, "out");
+    if (out.IsOpen() && ::lseek(out.Fd(), 0, SEEK_SET) == 0 && ::ftruncate(out.Fd(), 0) == 0)
+      (void)qm::disc::CopyDiscBytes(*image, e, out.Fd(), "out");
     (void)image->Find(e.path, error);
   }
 }

@@ -11,19 +11,14 @@
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
+#include "tests/fuzz/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("sound", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  const MemoryFile memory({data, size});
+  if (!memory.IsOpen()) return 0;
   qm::sound::StreamFile file;
   std::string error;
-  if (qm::sound::LoadStreamFile("/proc/self/fd/" + std::to_string(fd), file, error)) {
+  if (qm::sound::LoadStreamFile(memory.Path(), file, error)) {
     for (const auto& channel : qm::sound::ListSoundChannels(file.Bytes, file.Chunks)) {
       qm::sound::StreamSound sound;
       if (qm::sound::DecodeStreamSound(file.Bytes, file.Chunks, channel.Channel, sound, error)) {
@@ -31,6 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  close(fd);
   return 0;
 }

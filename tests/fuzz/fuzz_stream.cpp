@@ -12,21 +12,16 @@
 #include "stream/film_track.h"
 #include "stream/stream_info.h"
 #include "stream/stream_reader.h"
+#include "tests/fuzz/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("stream", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  const MemoryFile memory({data, size});
+  if (!memory.IsOpen()) return 0;
   {
     qm::stream::StreamState state;
     qm::stream::ResetStreamState(state);
     qm::still::PictureBuffer picture;
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const std::string path = memory.Path();
     // As specified, then with Extended reading (the robust walk, several strips, the clock).
     for (const bool extended : {false, true}) {
       if (qm::stream::OpenStream(state, picture, path, extended) == 0) {
@@ -42,6 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (file.Open(path)) qm::stream::FindFilmTrack(file, track, error);
   }
-  close(fd);
   return 0;
 }

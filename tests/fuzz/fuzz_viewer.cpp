@@ -9,6 +9,7 @@
 #include <string>
 
 #include "stream/stream_reader.h"
+#include "tests/fuzz/memory_file.h"
 #include "viewer/cel_playback.h"
 #include "viewer/display_file.h"
 #include "viewer/picture_copy.h"
@@ -16,13 +17,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The readers open files by name; a memory file under /proc gives the bytes one.
-  const int fd = ::memfd_create("qm-fuzz", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  if (::write(fd, data, size) != static_cast<ssize_t>(size)) {
-    ::close(fd);
-    return 0;
-  }
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const MemoryFile file({data, size});
+  if (!file.IsOpen()) return 0;
+  const std::string path = file.Path();
   // As specified, then with Extended reading (multi-cel files, SANM, sound only, ...).
   for (const bool extended : {false, true}) {
     qm::viewer::ViewerState v;
@@ -48,6 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (huge) break;
     }
   }
-  ::close(fd);
   return 0;
 }
