@@ -1,6 +1,5 @@
 // audio: a stream's sound as a 16-bit PCM WAV file at its own rate and channel count.
 
-#include <iostream>
 #include <optional>
 
 #include "cli/command.h"

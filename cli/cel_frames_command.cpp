@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/console.h"
 #include "still/be_data.h"
 #include "still/cel_extra.h"
 #include "still/whole_file.h"
@@ -67,7 +67,7 @@ std::optional<int> RunCelFrames(viewer::ViewerState& v, const std::string& path,
   viewer::DisplayTrace trace;
   const int shown = viewer::DisplayFile(v, path, image1, frameBitmap, &trace);
   if (shown != viewer::kDisplayShown || !viewer::CelFramesOpen(v)) return std::nullopt;
-  std::cout << "0 0\n";
+  Print("0 0\n");
   if (format) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -80,7 +80,7 @@ std::optional<int> RunCelFrames(viewer::ViewerState& v, const std::string& path,
   const long count = steps ? *steps : static_cast<long>(v.cels.list.frames.size()) - 1;
   for (long i = 1; i <= count && status != kExitFailure; ++i) {
     const int32_t r = viewer::StepCelFrame(v);
-    std::cout << i << ' ' << r << '\n';
+    Print(std::to_string(i) + ' ' + std::to_string(r) + '\n');
     status = std::max(status, r == 0 ? WriteCel(v, dir, i, format) : int{kExitWrongInput});
   }
   return status;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 namespace qm::cli {
 
@@ -40,10 +41,14 @@ constexpr const Command* kCommands[] = {
 };
 // clang-format on
 
-std::vector<std::string> NameWords(const char* name) {
+// "disc list" -> {"disc", "list"}: names are words of letters with one space between.
+std::vector<std::string> NameWords(std::string_view name) {
   std::vector<std::string> words;
-  std::istringstream in(name);
-  for (std::string w; in >> w;) words.push_back(w);
+  for (size_t start = 0; start < name.size();) {
+    const size_t end = std::min(name.find(' ', start), name.size());
+    if (end > start) words.emplace_back(name.substr(start, end - start));
+    start = end + 1;
+  }
   return words;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/console.h"
 #include "cli/reader_reasons.h"
 #include "platform/path_parts.h"
 #include "viewer/directory_list.h"
@@ -57,7 +57,7 @@ int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::strin
     Complain(w.error);
     return kExitFailure;
   }
-  std::cout << target << '\n';
+  Print(target + '\n');
   return kExitOk;
 }
 

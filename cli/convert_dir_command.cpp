@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/console.h"
 #include "cli/line_text.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
@@ -90,14 +90,14 @@ int Run(const CommandArgs& args) {
              viewer::ImageOutputFolder(dir));
   }
   // A file name with a newline in it must not split its line.
-  options.log = [](const std::string& line) { std::cout << OneLine(line) << '\n'; };
+  options.log = [](const std::string& line) { Print(OneLine(line) + '\n'); };
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;
   ApplyExtended(args, v);
   viewer::ScreenBitmap image1, frameBitmap;
   const viewer::ConvertSummary summary =
       viewer::ConvertDirectory(v, dir, entries, options, image1, frameBitmap);
-  std::cout.flush();
+  FlushOutput();
   Complain(SummaryLine(summary, entries));
   if (summary.failed > 0) {
     Complain(std::to_string(summary.failed) + " picture(s) could not be written");

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/disc_open.h"
 #include "disc/disc_extract.h"
 
@@ -33,8 +32,10 @@ int Run(const CommandArgs& args) {
   options.followLink = out.has_value();
   if (::isatty(STDERR_FILENO)) {
     options.progress = [](size_t done, size_t total) {
-      std::cerr << "\r" << done << " of " << total << " entries" << (done == total ? "\n" : "")
-                << std::flush;
+      std::string line = std::to_string(done);
+      line.insert(0, 1, '\r').append(" of ").append(std::to_string(total)).append(" entries");
+      if (done == total) line += '\n';
+      PrintError(line);
     };
   }
   const disc::DiscExtractResult result =
@@ -42,7 +43,7 @@ int Run(const CommandArgs& args) {
   ReportDiscProblems(path, problems);
   for (const auto& f : unknown) Complain(path + ": " + f.path + ": " + f.reason);
   for (const auto& f : result.failures) Complain(path + ": " + f.path + ": " + f.reason);
-  std::cout << result.written << " files written into " << result.directory << '\n';
+  Print(std::to_string(result.written) + " files written into " + result.directory + '\n');
   if (!result.failures.empty()) return kExitFailure;
   return problems.empty() && unknown.empty() ? kExitOk : kExitWrongInput;
 }

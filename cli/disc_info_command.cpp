@@ -1,9 +1,9 @@
 // disc info: what a disc image holds, in words or as one JSON object.
 
-#include <iostream>
 #include <sstream>
 
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/disc_open.h"
 #include "disc/disc_image.h"
 
@@ -60,7 +60,7 @@ void PrintWords(const std::string& path, const disc::DiscImage& image, const Cou
     << "  " << c.files << " files (" << c.bytes << " bytes) in " << c.directories
     << " directories\n";
   if (problems > 0) s << "  " << problems << " damaged entries (see the messages above)\n";
-  std::cout << s.str();
+  Print(s.str());
 }
 
 void PrintJson(const std::string& path, const disc::DiscImage& image, const Counts& c,
@@ -78,7 +78,7 @@ void PrintJson(const std::string& path, const disc::DiscImage& image, const Coun
     << ", \"sector_format\": " << JsonText(k.format) << ", \"files\": " << c.files
     << ", \"directories\": " << c.directories << ", \"bytes\": " << c.bytes
     << ", \"problems\": " << problems << "}\n";
-  std::cout << s.str();
+  Print(s.str());
 }
 
 constexpr OptionSpec kOptions[] = {

@@ -1,8 +1,7 @@
 // disc list: every entry of a 3DO disc image, depth first in directory order.
 
-#include <iostream>
-
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/disc_open.h"
 
 namespace qm::cli {
@@ -21,7 +20,8 @@ int Run(const CommandArgs& args) {
     else
       out += "f " + std::to_string(e.byteCount) + ' ' + e.path + '\n';
   }
-  std::cout << out << std::flush;
+  Print(out);
+  FlushOutput();
   return ReportDiscProblems(args.operands[0], problems);
 }
 

@@ -1,10 +1,9 @@
 // extract: every member of a BIG archive into a folder.
 
-#include <iostream>
-
 #include "archive/big_archive.h"
 #include "cli/archive_open.h"
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/line_text.h"
 #include "viewer/archive_extract.h"
 
@@ -30,7 +29,8 @@ int Run(const CommandArgs& args) {
         OneLine(path + ": member " + std::to_string(f.index) + " " + f.name + ": " + f.reason));
   }
   if (result.status == archive::ExtractStatus::Done) {
-    std::cout << result.written << " entries written into " << OneLine(result.directory) << '\n';
+    Print(std::to_string(result.written) + " entries written into " + OneLine(result.directory) +
+          '\n');
     return kExitOk;
   }
   if (!result.reason.empty()) Complain(OneLine(path + ": " + result.reason));

@@ -1,9 +1,9 @@
 // frames: open a stream, step it, and write each frame as playback copies it.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "cli/cel_frames_command.h"
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/console.h"
 #include "cli/reader_reasons.h"
 #include "stream/stream_reader.h"
 #include "viewer/directory_list.h"
@@ -56,6 +57,16 @@ int WriteFrame(const viewer::ViewerState& v, const std::string& dir, long index,
       viewer::WritePicture(encoder, frame, FrameName(dir, index, *format), *format);
   if (!w) Complain(w.error);
   return w ? kExitOk : kExitFailure;
+}
+
+// The line "i R" a step prints, made without an allocation: it is printed thousands of times.
+void PrintStep(long index, int32_t result) {
+  char line[48];
+  char* end = std::to_chars(line, line + 20, index).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, line + sizeof line - 1, result).ptr;
+  *end++ = '\n';
+  Print({line, static_cast<size_t>(end - line)});
 }
 
 // The folder and any missing parents, as mkdir -p makes them.
@@ -119,7 +130,7 @@ int Run(const CommandArgs& args) {
   }
   const int32_t opened = stream::OpenStreamFile(
       v.stream, v.picture, viewer::OpenFileOrInImage(path, v.extended), v.extended);
-  std::cout << "0 " << opened << '\n';
+  PrintStep(0, opened);
   if (opened != stream::kOpenOk) {
     Complain(path + ": not a stream: " + WithCode(StreamReason(opened), opened));
     return opened == stream::kOpenCannotOpen ? kExitFailure : kExitWrongInput;
@@ -135,7 +146,7 @@ int Run(const CommandArgs& args) {
   std::vector<long> failed;
   for (long i = 1; i <= count && status != kExitFailure; ++i) {
     const int32_t r = stream::NextStreamFrame(v.stream, v.picture);
-    std::cout << i << ' ' << r << '\n';
+    PrintStep(i, r);
     if (StepFailed(v.stream, r)) failed.push_back(i);
     status = std::max(status, WriteFrame(v, dir, i, format, frame, encoder));
   }

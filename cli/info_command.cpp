@@ -1,11 +1,11 @@
 // info: what each file is, in words a person reads.
 
 #include <algorithm>
-#include <iostream>
 
 #include "archive/big_archive.h"
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/console.h"
 #include "cli/info_json.h"
 #include "cli/reader_reasons.h"
 #include "viewer/display_file.h"
@@ -40,8 +40,8 @@ int Run(const CommandArgs& args) {
     const bool big = viewer::ProbeArchive(v, path);
     const viewer::DisplayTrace t = viewer::CheckFile(v, path);
     const bool picture = !t.description.empty();
-    if (picture) std::cout << path << ": " << t.description << '\n';
-    if (big) std::cout << path << ": " << DescribeArchive(v) << '\n';
+    if (picture) Print(path + ": " + t.description + '\n');
+    if (big) Print(path + ": " + DescribeArchive(v) + '\n');
     PrintExtendedHint(path, t.extendedHint);
     if (!picture && !big) {
       const bool couldNotOpen = NoReaderCouldOpen(t);

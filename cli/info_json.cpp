@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 
 #include "archive/big_archive.h"
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/reader_reasons.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
@@ -201,7 +201,7 @@ int RunInfoJson(const CommandArgs& args) {
     } else if (!StillFacts(path, extended, f)) {
       StreamFacts(path, extended, f);
     }
-    std::cout << Json(path, f) << '\n';
+    Print(Json(path, f) + '\n');
     if (!f.kind) {
       Complain(path + ": not a file quillmoor reads");
       status = std::max(status, kExitWrongInput);

@@ -1,10 +1,9 @@
 // list: the members of a BIG archive.
 
-#include <iostream>
-
 #include "archive/big_archive.h"
 #include "cli/archive_open.h"
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/line_text.h"
 
 namespace qm::cli {
@@ -17,7 +16,8 @@ int Run(const CommandArgs& args) {
   // One entry at a time: a large index is never held twice.
   for (int32_t i = 0; i < v.BigArchive.entries.Count(); ++i) {
     const archive::archdata e = archive::BigEntry(v.BigArchive, i);
-    std::cout << i << ' ' << e.offset << ' ' << e.length << ' ' << OneLine(e.name) << '\n';
+    Print(std::to_string(i) + ' ' + std::to_string(e.offset) + ' ' + std::to_string(e.length) +
+          ' ' + OneLine(e.name) + '\n');
   }
   return kExitOk;
 }

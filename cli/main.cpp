@@ -1,11 +1,11 @@
 // quillmoor-cli: the viewer's readers and writers for batch work, scripting and diagnosis.
 
-#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "cli/command_table.h"
+#include "cli/console.h"
 
 #ifndef QM_VERSION
 #define QM_VERSION "0.0.2"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: quillmoor-cli COMMAND [OPTIONS] ARGS... (see --help)";
+constexpr const char* kUsage = "usage: quillmoor-cli COMMAND [OPTIONS] ARGS... (see --help)\n";
 
 bool AsksForHelp(const std::vector<std::string>& words) {
   for (const auto& w : words) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   try {
     return RunCommandLine(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "quillmoor-cli: out of memory; the command was stopped\n";
+    qm::cli::PrintError("quillmoor-cli: out of memory; the command was stopped\n");
     return qm::cli::kExitFailure;
   }
 }
@@ -43,22 +43,22 @@ namespace {
 int RunCommandLine(int argc, char** argv) {
   using namespace qm::cli;
   if (argc < 2) {
-    std::cerr << kUsage << '\n';
+    PrintError(kUsage);
     return kExitFailure;
   }
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-    std::cout << HelpText();
+    Print(HelpText());
     return kExitOk;
   }
   if (words[0] == "--version") {
-    std::cout << "quillmoor-cli " QM_VERSION "\n";
+    Print("quillmoor-cli " QM_VERSION "\n");
     return kExitOk;
   }
   size_t nameWords = 0;
   const Command* command = FindCommand(words, nameWords);
   if (AsksForHelp(words)) {
-    std::cout << HelpText();
+    Print(HelpText());
     return kExitOk;
   }
   if (!command) return UsageError("unknown command " + words[0]);

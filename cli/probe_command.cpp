@@ -1,10 +1,10 @@
 // probe: what each reader answers for one file, as one JSON line.
 
-#include <iostream>
 #include <optional>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
+#include "cli/console.h"
 #include "cli/reader_reasons.h"
 #include "viewer/display_file.h"
 #include "viewer/reader_table.h"
@@ -66,7 +66,7 @@ int Run(const CommandArgs& args) {
     width = v.picture.PictureWidth;
     height = v.picture.PictureHeight;
   }
-  std::cout << ProbeJson(v, trace, width, height, big) << '\n';
+  Print(ProbeJson(v, trace, width, height, big) + '\n');
   PrintExtendedHint(file, trace.extendedHint);
   if (!shown && NoReaderCouldOpen(trace)) {
     Complain(file + ": " + CannotOpenReason(file));

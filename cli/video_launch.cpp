@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -51,7 +50,6 @@ int RunVideo(const CommandArgs& args) {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::cout.flush();
   std::fflush(nullptr);
   ::execv(helper.c_str(), argv.data());
   Complain("video: cannot run " + helper + ": " + std::strerror(errno));

@@ -6,6 +6,8 @@
 // (target about 1), and the command's time per frame as a ratio to libavcodec's (target 2.0).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -213,19 +215,24 @@ std::string WriteClipStream(int which) {
   return path;
 }
 
-// Runs a command to its end; its wall-clock and its own CPU seconds (user + system).
+// Runs a command to its end; its wall-clock and its own CPU seconds (user + system). The child is
+// spawned without copying this process's memory map (posix_spawn), as a shell's small fork
+// would: a fork of the benchmark, with its clips and libavcodec loaded, would charge the command
+// for tearing down that copy when it starts.
 bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::fflush(stdout);
   timespec t0{}, t1{};
   clock_gettime(CLOCK_MONOTONIC, &t0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout)) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   int status = 0;
   rusage use{};
   if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -243,10 +250,10 @@ bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
 void PrintFramesCommand() {
   constexpr int kSteps = 3001;
   const std::string path = WriteClipStream(kPhoto);
-  // Best of five runs of the command with `steps` steps: wall-clock and CPU seconds.
-  auto best = [&](int steps, double& bestWall, double& bestCpu) {
+  // Best of `runs` runs of the command with `steps` steps: wall-clock and CPU seconds.
+  auto best = [&](int steps, int runs, double& bestWall, double& bestCpu) {
     bestWall = bestCpu = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < runs; ++run) {
       double wall = 0, cpu = 0;
       if (!RunTimed({QM_CLI_PATH, "frames", "-n", std::to_string(steps), "--format", "none", path},
                     wall, cpu)) {
@@ -258,8 +265,10 @@ void PrintFramesCommand() {
     }
   };
   double bestWall = 0, bestCpu = 0, startWall = 0, startCpu = 0;
-  best(kSteps, bestWall, bestCpu);
-  best(0, startWall, startCpu);  // start-up: loading the program and its libraries, opening
+  best(kSteps, 5, bestWall, bestCpu);
+  // Start-up: loading the program and its libraries, opening the stream and its first frame.
+  // A run is short, so more of them are taken to see past the machine's noise.
+  best(0, 20, startWall, startCpu);
   const auto& frames = TheClip(kPhoto).frames;
   LibavDecoder libav(kPhoto);
   const double libavFps = FramesPerSecond([&] {
