@@ -28,6 +28,15 @@
 namespace qm::cli {
 namespace {
 
+// To the nearest whole number, halves away from zero, as std::round gives it; worked out here
+// so that quillmoor-cli loads no maths library at every start for two figures of `info`.
+double RoundHalfAway(double x) {
+  if (!(std::fabs(x) < 0x1p52)) return x;  // whole already, or not a number
+  const double whole = static_cast<double>(static_cast<int64_t>(x));
+  const double rest = x - whole;
+  return std::copysign(rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole, x);
+}
+
 struct Facts {
   const char* kind = nullptr;
   std::optional<int64_t> width, height, depth, frames, durationMs;
@@ -120,8 +129,8 @@ void ClockTiming(const stream::FilmTrack& t, Facts& f) {
   f.frames = static_cast<int64_t>(t.Frames.size());
   const int64_t units = t.Frames.back().Start - t.Frames.front().Start + t.Frames.back().Length;
   f.durationMs = units * 1000 / stream::kFilmUnitsPerSecond;
-  f.fps = std::round(static_cast<double>(stream::kFilmUnitsPerSecond) * 1000.0 /
-                     static_cast<double>(t.MedianLength)) /
+  f.fps = RoundHalfAway(static_cast<double>(stream::kFilmUnitsPerSecond) * 1000.0 /
+                        static_cast<double>(t.MedianLength)) /
           1000.0;
 }
 
@@ -144,7 +153,7 @@ bool SanmFacts(stream::StreamFile& file, Facts& f) {
   if (bpp > 0) f.depth = bpp;
   f.frames = static_cast<int64_t>(cels.List.frames.size());
   f.durationMs = static_cast<int64_t>(cels.DurationMs);
-  f.fps = std::round(cels.Fps * 1000.0) / 1000.0;
+  f.fps = RoundHalfAway(cels.Fps * 1000.0) / 1000.0;
   return true;
 }
 
