@@ -91,6 +91,32 @@ int64_t FileHandle::Read(std::span<uint8_t> buffer) {
   return static_cast<int64_t>(done);
 }
 
+int64_t FileHandle::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
+  if (fd_ < 0) return -1;
+  if (window_) {
+    const Window& w = *window_;
+    const uint64_t left = offset < w.length ? w.length - offset : 0;
+    return ReadMapped(fd_, w.map, w.start + offset,
+                      buffer.first(static_cast<size_t>(std::min<uint64_t>(buffer.size(), left))));
+  }
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    errno = EINVAL;
+    return -1;
+  }
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t r =
+        ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
 int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
   if (fd_ < 0) return -1;
   if (window_) {

@@ -39,6 +39,9 @@ class FileHandle {
   int64_t Seek(int64_t offset, SeekOrigin origin);
   // Bytes read (fewer only at the end of the file, 0 there), or -1.
   int64_t Read(std::span<uint8_t> buffer);
+  // The same from `offset` on, in one system call where one suffices; the position is left
+  // unchanged. (A reader that jumps about needs no seek before each read.)
+  int64_t ReadAt(uint64_t offset, std::span<uint8_t> buffer);
   // Bytes written, or -1. Retries short writes until all bytes are out or an error occurs.
   int64_t Write(std::span<const uint8_t> buffer);
   // 0, or -1 (for a file being written, a failed close can mean lost data).

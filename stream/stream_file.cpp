@@ -25,7 +25,6 @@ bool StreamFile::Open(platform::FileHandle&& handle) {
   }
   file_ = std::move(file);
   size_ = std::min<uint64_t>(static_cast<uint64_t>(length), UINT32_MAX);
-  filePos_ = UINT64_MAX;
   return true;
 }
 
@@ -34,27 +33,14 @@ void StreamFile::Close() {
   size_ = 0;
   windowPos_ = 0;
   windowLength_ = 0;
-  filePos_ = UINT64_MAX;
 }
 
 size_t StreamFile::ReadDirect(uint64_t pos, std::span<uint8_t> out) {
   if (pos >= size_) return 0;
   out = out.first(static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - pos)));
-  if (filePos_ != pos) {
-    ++calls_;
-    if (file_.Seek(static_cast<int64_t>(pos), platform::SeekOrigin::Start) < 0) {
-      filePos_ = UINT64_MAX;
-      return 0;
-    }
-  }
   ++calls_;
-  const int64_t got = file_.Read(out);
-  if (got < 0) {
-    filePos_ = UINT64_MAX;
-    return 0;
-  }
-  filePos_ = pos + static_cast<uint64_t>(got);
-  return static_cast<size_t>(got);
+  const int64_t got = file_.ReadAt(pos, out);
+  return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
 bool StreamFile::Fill(uint64_t pos) {
@@ -64,8 +50,8 @@ bool StreamFile::Fill(uint64_t pos) {
 }
 
 bool StreamFile::Slide(uint64_t pos) {
-  // Reading on where the window ends needs no seek: the bytes from `pos` on that the window
-  // holds move to its front and the rest is read behind them.
+  // The bytes from `pos` on that the window holds move to its front and the rest is read behind
+  // them.
   const size_t keep = windowLength_ - static_cast<size_t>(pos - windowPos_);
   std::memmove(window_.get(), window_.get() + (windowLength_ - keep), keep);
   const size_t got =

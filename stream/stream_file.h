@@ -32,7 +32,8 @@ class StreamFile {
   // stays valid until the next call.
   std::span<const uint8_t> Peek(uint64_t pos, size_t n);
 
-  // System calls made so far (reads and seeks): the benchmark shows the buffering works.
+  // System calls made so far (reads, each at its own offset): the benchmark shows the
+  // buffering works.
   uint64_t Calls() const { return calls_; }
 
  private:
@@ -45,7 +46,6 @@ class StreamFile {
   uint64_t size_ = 0;
   uint64_t windowPos_ = 0;
   size_t windowLength_ = 0;
-  uint64_t filePos_ = UINT64_MAX;  // where the handle's own position is; unknown at first
   uint64_t calls_ = 0;
 };
 

@@ -33,6 +33,14 @@ TEST(FileHandle, OpensOnlyRegularFilesAndNeverBlocks) {
   uint8_t got[8] = {};
   EXPECT_EQ(r.Read(got), 3);  // blocking reads again: all bytes, then the end
   EXPECT_EQ(r.Read(got), 0);
+  // A read at an offset: what the file holds from there, the position left where it was.
+  ASSERT_EQ(r.Seek(1, SeekOrigin::Start), 1);
+  EXPECT_EQ(r.ReadAt(2, got), 1);
+  EXPECT_EQ(got[0], 3);
+  EXPECT_EQ(r.ReadAt(3, got), 0);
+  EXPECT_EQ(r.ReadAt(UINT64_MAX, got), -1);
+  EXPECT_EQ(r.Read(got), 2);
+  EXPECT_EQ(got[0], 2);
 }
 
 }  // namespace

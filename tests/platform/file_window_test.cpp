@@ -42,6 +42,15 @@ TEST(FileWindow, ReadsOnlyItsBytesAcrossSectors) {
     b.assign(5000, 0);
     ASSERT_EQ(f.Read(b), 2990);
     for (size_t i = 0; i < 2990; ++i) ASSERT_EQ(b[i], (2010 + i) % 251) << size << " at " << i;
+    // Reads at an offset see the same bytes, stop at the window's end and leave the position.
+    ASSERT_EQ(f.Seek(7, SeekOrigin::Start), 7);
+    b.assign(100, 0);
+    ASSERT_EQ(f.ReadAt(2950, b), 50);
+    for (size_t i = 0; i < 50; ++i) ASSERT_EQ(b[i], (4950 + i) % 251) << size << " at " << i;
+    EXPECT_EQ(f.ReadAt(3000, b), 0);
+    EXPECT_EQ(f.ReadAt(UINT64_MAX, b), 0);
+    ASSERT_EQ(f.Read(std::span(b).first(1)), 1);
+    EXPECT_EQ(b[0], 2007 % 251);
     EXPECT_EQ(f.Seek(-1, SeekOrigin::Start), -1);
     EXPECT_EQ(f.Write(b), -1) << "nothing is written inside an image";
     FileHandle moved = std::move(f);
