@@ -250,13 +250,17 @@ bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
 void PrintFramesCommand() {
   constexpr int kSteps = 3001;
   const std::string path = WriteClipStream(kPhoto);
+  // QM_BENCH_CLI names another build's program, so that two builds can be timed alternately on a
+  // shared machine.
+  const char* const other = std::getenv("QM_BENCH_CLI");
+  const std::string cli = other && *other ? other : QM_CLI_PATH;
   // Best of `runs` runs of the command with `steps` steps: wall-clock and CPU seconds.
   auto best = [&](int steps, int runs, double& bestWall, double& bestCpu) {
     bestWall = bestCpu = 1e9;
     for (int run = 0; run < runs; ++run) {
       double wall = 0, cpu = 0;
-      if (!RunTimed({QM_CLI_PATH, "frames", "-n", std::to_string(steps), "--format", "none", path},
-                    wall, cpu)) {
+      if (!RunTimed({cli, "frames", "-n", std::to_string(steps), "--format", "none", path}, wall,
+                    cpu)) {
         std::fprintf(stderr, "quillmoor-cli frames failed\n");
         std::exit(1);
       }
