@@ -47,19 +47,31 @@ inline constexpr ClampTableType ClampTable = MakeClampTable();
 // Green takes minus half of U rounded down (an arithmetic shift of U + 1), minus V.
 inline void LoadCodebookEntry32(CodebookEntry& e, const uint8_t* src, bool grey) {
   e.Y0 = src[0], e.Y1 = src[1], e.Y2 = src[2], e.Y3 = src[3];
-  if (grey) {
-    e.U = 0, e.V = 0;
-    e.P0 = src[0] * 65793u, e.P1 = src[1] * 65793u, e.P2 = src[2] * 65793u, e.P3 = src[3] * 65793u;
-    return;
-  }
-  e.U = static_cast<int8_t>(src[4]);
-  e.V = static_cast<int8_t>(src[5]);
+  e.U = grey ? 0 : static_cast<int8_t>(src[4]);
+  e.V = grey ? 0 : static_cast<int8_t>(src[5]);
   const int dr = 2 * e.V, dg = -((e.U + 1) >> 1) - e.V, db = 2 * e.U;
+#if defined(__SSE2__)
+  // All four pixels at once: each lane adds a colour's offset to its luma, and the signed
+  // 16-bit to unsigned byte pack saturates exactly as the clamp table does. The top byte's
+  // lane takes a large negative offset, so it packs to 0.
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t luma;
+  std::memcpy(&luma, src, 4);
+  __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(luma)), zero);
+  y = _mm_unpacklo_epi16(y, y);  // y0 y0 y1 y1 y2 y2 y3 y3
+  const auto s16 = [](int v) { return static_cast<short>(v); };
+  const __m128i offsets =
+      _mm_set_epi16(-1024, s16(dr), s16(dg), s16(db), -1024, s16(dr), s16(dg), s16(db));
+  const __m128i top = _mm_add_epi16(_mm_unpacklo_epi32(y, y), offsets);     // pixels 0 and 1
+  const __m128i bottom = _mm_add_epi16(_mm_unpackhi_epi32(y, y), offsets);  // pixels 2 and 3
+  _mm_store_si128(reinterpret_cast<__m128i*>(&e.P0), _mm_packus_epi16(top, bottom));
+#else
   auto pixel = [&](int y) {
     return uint32_t{ClampTable[y + dr]} << 16 | uint32_t{ClampTable[y + dg]} << 8 |
            uint32_t{ClampTable[y + db]};
   };
   e.P0 = pixel(src[0]), e.P1 = pixel(src[1]), e.P2 = pixel(src[2]), e.P3 = pixel(src[3]);
+#endif
 }
 
 inline void LoadCodebookEntry24(CodebookEntry& e, const uint8_t* src, bool grey) {
@@ -113,6 +125,25 @@ inline void WriteV4Block32(uint8_t* dst, size_t stride, const CodebookEntry& a,
   StoreRow(dst + 2 * stride, _mm_unpacklo_epi64(pc, pd));  // c0 c1 d0 d1
   StoreRow(dst + 3 * stride, _mm_unpackhi_epi64(pc, pd));  // c2 c3 d2 d3
 }
+
+// A V4 block from entries a-d when `isV4`, else a V1 block from entry e, without a branch: the
+// choice follows the coded bits, which no predictor guesses.
+inline void WriteEitherBlock32(uint8_t* dst, size_t stride, bool isV4, const CodebookEntry& e,
+                               const CodebookEntry& a, const CodebookEntry& b,
+                               const CodebookEntry& c, const CodebookEntry& d) {
+  const __m128i keep4 = _mm_set1_epi32(-static_cast<int>(isV4));
+  const __m128i pe = EntryPixels(e);
+  const __m128i pa = EntryPixels(a), pb = EntryPixels(b);
+  const __m128i pc = EntryPixels(c), pd = EntryPixels(d);
+  auto pick = [&](__m128i v4, __m128i v1) {
+    return _mm_or_si128(_mm_and_si128(keep4, v4), _mm_andnot_si128(keep4, v1));
+  };
+  const __m128i top = _mm_unpacklo_epi32(pe, pe), bottom = _mm_unpackhi_epi32(pe, pe);
+  StoreRow(dst, pick(_mm_unpacklo_epi64(pa, pb), top));
+  StoreRow(dst + stride, pick(_mm_unpackhi_epi64(pa, pb), top));
+  StoreRow(dst + 2 * stride, pick(_mm_unpacklo_epi64(pc, pd), bottom));
+  StoreRow(dst + 3 * stride, pick(_mm_unpackhi_epi64(pc, pd), bottom));
+}
 #else
 inline void WriteV1Block32(uint8_t* dst, size_t stride, const CodebookEntry& e) {
   const uint32_t top[4] = {e.P0, e.P0, e.P1, e.P1};
@@ -133,6 +164,16 @@ inline void WriteV4Block32(uint8_t* dst, size_t stride, const CodebookEntry& a,
   std::memcpy(dst + 2 * stride + 8, &d.P0, 8);
   std::memcpy(dst + 3 * stride, &c.P2, 8);
   std::memcpy(dst + 3 * stride + 8, &d.P2, 8);
+}
+
+inline void WriteEitherBlock32(uint8_t* dst, size_t stride, bool isV4, const CodebookEntry& e,
+                               const CodebookEntry& a, const CodebookEntry& b,
+                               const CodebookEntry& c, const CodebookEntry& d) {
+  if (isV4) {
+    WriteV4Block32(dst, stride, a, b, c, d);
+  } else {
+    WriteV1Block32(dst, stride, e);
+  }
 }
 #endif
 

@@ -127,6 +127,21 @@ struct Mode {
       WriteV4Block24Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
     }
   }
+
+  // A coded block whose four code bytes are all readable (a V1 code uses the first). Returns
+  // the code bytes it took.
+  static int Either(const Canvas& cv, const Codebook& v4, const Codebook& v1, const uint8_t* code,
+                    bool isV4) {
+    if (Bpp == 4 && cv.Whole()) {
+      WriteEitherBlock32(cv.Block(), cv.stride, isV4, v1[code[0]], v4[code[0]], v4[code[1]],
+                         v4[code[2]], v4[code[3]]);
+    } else if (isV4) {
+      V4(cv, v4, code);
+    } else {
+      V1(cv, v1[code[0]]);
+    }
+    return 1 + 3 * static_cast<int>(isV4);
+  }
 };
 
 // Each handler reads from r.cur on, with p the payload bytes the chunk has left (it may go
@@ -179,7 +194,11 @@ template <int Bpp>
       r.cur += 4;
       p -= 4;
       for (int bit = 31; bit >= 0 && cv.y < cv.rowLimit; --bit) {
-        if (flags >> bit & 1u) {
+        if (r.Has(4)) {
+          const int used = Mode<Bpp>::Either(cv, v4, v1, r.cur, flags >> bit & 1u);
+          r.cur += used;
+          p -= used;
+        } else if (flags >> bit & 1u) {
           if (!r.Has(4)) return false;
           Mode<Bpp>::V4(cv, v4, r.cur);
           r.cur += 4;
@@ -236,7 +255,11 @@ template <int Bpp>
         } else {
           --m;
         }
-        if (flags >> m & 1u) {
+        if (r.Has(4)) {
+          const int used = Mode<Bpp>::Either(cv, v4, v1, r.cur, flags >> m & 1u);
+          r.cur += used;
+          p -= used;
+        } else if (flags >> m & 1u) {
           if (!r.Has(4)) return false;
           Mode<Bpp>::V4(cv, v4, r.cur);
           r.cur += 4;
