@@ -25,35 +25,36 @@ struct Canvas {
   int64_t x = 0, y = 0;         // the next block's top-left pixel
   int64_t rowLimit = 0;         // the strip ends at this row (specified: height times strips)
   size_t at = 0;                // byte offset of (x, y), kept up to date while walking
-  bool rowWhole = false;        // all four rows of the current block row lie in the picture
+  int64_t wholeBefore = 0;      // blocks left of this column lie wholly in the picture
 
   // After y (or x) changed other than by one block.
   void EnterRow() {
     at = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bpp;
-    rowWhole = y + 4 <= paintRows;
+    wholeBefore = y + 4 <= paintRows ? int64_t{width} - 3 : 0;
   }
 
   // The block at (x, y) lies wholly in the picture.
-  bool Whole() const { return rowWhole && x + 4 <= width; }
+  bool Whole() const { return x < wholeBefore; }
   // Some of it does (a block at the bottom or right edge).
   bool Partly() const { return y < paintRows && x < width; }
   uint8_t* Block() const { return pixels + at; }
 
-  void Advance() {
+  // Steps to the next block; true when that leaves the strip (at or below the row limit).
+  bool Advance() {
     x += 4;
     at += 4 * bpp;
-    if (x >= right) {
-      x = left;
-      y += 4;
-      EnterRow();
-    }
+    if (x < right) return false;
+    x = left;
+    y += 4;
+    EnterRow();
+    return y >= rowLimit;
   }
 
   // Advances over up to `count` blocks at once, as many single steps would, but never past the
   // first block at or below the row limit (later strips go on from there).
   void Skip(int64_t count) {
     // Most runs end in the row they start in: no division then.
-    if (count < (right - x + 3) / 4) {
+    if (x + 4 * count < right) {
       x += 4 * count;
       at += static_cast<size_t>(count) * 4 * bpp;
       return;
@@ -180,6 +181,30 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
   return true;
 }
 
+// One coded block, V4 or V1; false when its codes run past the readable bytes.
+template <int Bpp>
+bool CodedBlock(ChunkReader& r, const Canvas& cv, const Codebook& v4, const Codebook& v1,
+                bool isV4) {
+  if (r.Has(4)) {
+    r.cur += Mode<Bpp>::Either(cv, v4, v1, r.cur, isV4);
+    return true;
+  }
+  if (isV4 || !r.Has(1)) return false;
+  Mode<Bpp>::V1(cv, v1[*r.cur]);
+  r.cur += 1;
+  return true;
+}
+
+// The payload bytes a block chunk has left: every code and flag word read counts against it,
+// so it follows from how far the reader has gone and is not kept apart in the loops.
+struct PayloadLeft {
+  const uint8_t* start;
+  int32_t size;
+  int32_t operator()(const ChunkReader& r) const {
+    return size - static_cast<int32_t>(r.cur - start);
+  }
+};
+
 // The block handlers stay out of line: inlined into the strip loop, their canvas would share
 // memory with the pixels written through vector stores and be reloaded after every block.
 template <int Bpp>
@@ -187,29 +212,15 @@ template <int Bpp>
                                    const Codebook& v4, const Codebook& v1) {
   Canvas cv = canvas;
   ChunkReader r = reader;
+  const PayloadLeft left{r.cur, p};
   const bool ok = [&] {
-    while (p > 0 && cv.y < cv.rowLimit) {
+    while (left(r) > 0 && cv.y < cv.rowLimit) {
       if (!r.Has(4)) return false;
       const uint32_t flags = Be32(r.cur);
       r.cur += 4;
-      p -= 4;
-      for (int bit = 31; bit >= 0 && cv.y < cv.rowLimit; --bit) {
-        if (r.Has(4)) {
-          const int used = Mode<Bpp>::Either(cv, v4, v1, r.cur, flags >> bit & 1u);
-          r.cur += used;
-          p -= used;
-        } else if (flags >> bit & 1u) {
-          if (!r.Has(4)) return false;
-          Mode<Bpp>::V4(cv, v4, r.cur);
-          r.cur += 4;
-          p -= 4;
-        } else {
-          if (!r.Has(1)) return false;
-          Mode<Bpp>::V1(cv, v1[*r.cur]);
-          r.cur += 1;
-          p -= 1;
-        }
-        cv.Advance();
+      for (int bit = 31; bit >= 0; --bit) {
+        if (!CodedBlock<Bpp>(r, cv, v4, v1, flags >> bit & 1u)) return false;
+        if (cv.Advance()) break;
       }
     }
     return true;
@@ -226,51 +237,42 @@ template <int Bpp>
                                    const Codebook& v4, const Codebook& v1) {
   Canvas cv = canvas;
   ChunkReader r = reader;
+  const PayloadLeft left{r.cur, p};
+  int32_t runs = 0, coded = 0;  // skipped runs and coded blocks so far
   const bool ok = [&] {
-    while (p > 3 && cv.y < cv.rowLimit) {
+    while (left(r) > 3 && cv.y < cv.rowLimit) {
       if (!r.Has(4)) return false;
       uint32_t flags = Be32(r.cur);
       r.cur += 4;
-      p -= 4;
-      for (int m = 31; m >= 0 && cv.y < cv.rowLimit; --m) {
-        // Runs of skipped blocks (clear coded bits) are passed over together.
-        const uint32_t rest = m == 31 ? flags : flags & ((1u << (m + 1)) - 1);
+      // Where skipped runs are common (a panned picture), guessing whether one comes next costs
+      // more than passing over an empty run every time; where they are rare (every block
+      // changes), the guess is nearly always right and cheaper.
+      const bool manyRuns = runs * 8 > coded;
+      for (int m = 31;; --m) {
+        const uint32_t rest = flags & ((2u << m) - 1u);
         if (rest == 0) {
           cv.Skip(m + 1);
           break;
         }
         const int top = 31 - std::countl_zero(rest);
-        if (top < m) {
+        if (manyRuns || top < m) {
+          runs += top < m;
           cv.Skip(m - top);
           m = top;
           if (cv.y >= cv.rowLimit) break;
         }
+        ++coded;
         if (m == 0) {
-          if (p < 0) return true;
+          if (left(r) < 0) return true;
           if (!r.Has(4)) return false;
           flags = Be32(r.cur);
           r.cur += 4;
-          p -= 4;
           m = 31;
         } else {
           --m;
         }
-        if (r.Has(4)) {
-          const int used = Mode<Bpp>::Either(cv, v4, v1, r.cur, flags >> m & 1u);
-          r.cur += used;
-          p -= used;
-        } else if (flags >> m & 1u) {
-          if (!r.Has(4)) return false;
-          Mode<Bpp>::V4(cv, v4, r.cur);
-          r.cur += 4;
-          p -= 4;
-        } else {
-          if (!r.Has(1)) return false;
-          Mode<Bpp>::V1(cv, v1[*r.cur]);
-          r.cur += 1;
-          p -= 1;
-        }
-        cv.Advance();
+        if (!CodedBlock<Bpp>(r, cv, v4, v1, flags >> m & 1u)) return false;
+        if (cv.Advance() || m == 0) break;
       }
     }
     return true;
@@ -285,12 +287,12 @@ template <int Bpp>
                                     const Codebook& v1) {
   Canvas cv = canvas;
   ChunkReader r = reader;
+  const PayloadLeft left{r.cur, p};
   const bool ok = [&] {
-    while (p > 0 && cv.y < cv.rowLimit) {
+    while (left(r) > 0 && cv.y < cv.rowLimit) {
       if (!r.Has(1)) return false;
       Mode<Bpp>::V1(cv, v1[*r.cur]);
       r.cur += 1;
-      p -= 1;
       cv.Advance();
     }
     return true;
