@@ -86,53 +86,41 @@ struct ChunkReader {
 
 template <int Bpp>
 struct Mode {
-  static void Load(CodebookEntry& e, const uint8_t* src, bool grey) {
+  static void Load(Codebook& book, size_t i, const uint8_t* src, bool grey) {
     if constexpr (Bpp == 4) {
-      LoadCodebookEntry32(e, src, grey);
+      LoadCodebookEntry32(book[i], book.Pixels[i], src, grey);
     } else {
-      LoadCodebookEntry24(e, src, grey);
+      LoadCodebookEntry24(book[i], src, grey);
     }
   }
 
-  static void V1(const Canvas<Bpp>& cv, const CodebookEntry& e) {
-    if (cv.Whole()) {
-      if constexpr (Bpp == 4) {
-        WriteV1Block32(cv.Block(), cv.stride, e);
-      } else {
-        WriteV1Block24(cv.Block(), cv.stride, e);
-      }
-      return;
-    }
-    if (!cv.Partly()) return;
-    const int rows = cv.Rows();
-    const int cols = cv.Cols();
+  static void V1(const Canvas<Bpp>& cv, const Codebook& book, uint8_t code) {
     if constexpr (Bpp == 4) {
-      WriteV1Block32Clipped(cv.Block(), cv.stride, rows, cols, e);
+      const PixelQuad& e = book.Pixels[code];
+      if (cv.Whole()) return WriteV1Block32(cv.Block(), cv.stride, e);
+      if (cv.Partly()) WriteV1Block32Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), e);
     } else {
-      WriteV1Block24Clipped(cv.Block(), cv.stride, rows, cols, e);
+      const CodebookEntry& e = book[code];
+      if (cv.Whole()) return WriteV1Block24(cv.Block(), cv.stride, e);
+      if (cv.Partly()) WriteV1Block24Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), e);
     }
   }
 
   static void V4(const Canvas<Bpp>& cv, const Codebook& book, const uint8_t* code) {
-    const CodebookEntry& a = book[code[0]];
-    const CodebookEntry& b = book[code[1]];
-    const CodebookEntry& c = book[code[2]];
-    const CodebookEntry& d = book[code[3]];
-    if (cv.Whole()) {
-      if constexpr (Bpp == 4) {
-        WriteV4Block32(cv.Block(), cv.stride, a, b, c, d);
-      } else {
-        WriteV4Block24(cv.Block(), cv.stride, a, b, c, d);
-      }
-      return;
-    }
-    if (!cv.Partly()) return;
-    const int rows = cv.Rows();
-    const int cols = cv.Cols();
     if constexpr (Bpp == 4) {
-      WriteV4Block32Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
+      const auto& p = book.Pixels;
+      const PixelQuad &a = p[code[0]], &b = p[code[1]], &c = p[code[2]], &d = p[code[3]];
+      if (cv.Whole()) return WriteV4Block32(cv.Block(), cv.stride, a, b, c, d);
+      if (cv.Partly()) {
+        WriteV4Block32Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), a, b, c, d);
+      }
     } else {
-      WriteV4Block24Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
+      const CodebookEntry &a = book[code[0]], &b = book[code[1]], &c = book[code[2]],
+                          &d = book[code[3]];
+      if (cv.Whole()) return WriteV4Block24(cv.Block(), cv.stride, a, b, c, d);
+      if (cv.Partly()) {
+        WriteV4Block24Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), a, b, c, d);
+      }
     }
   }
 
@@ -141,12 +129,13 @@ struct Mode {
   static int Either(const Canvas<Bpp>& cv, const Codebook& v4, const Codebook& v1,
                     const uint8_t* code, bool isV4) {
     if (Bpp == 4 && cv.Whole()) {
-      WriteEitherBlock32(cv.Block(), cv.stride, isV4, v1[code[0]], v4[code[0]], v4[code[1]],
-                         v4[code[2]], v4[code[3]]);
+      const auto& p = v4.Pixels;
+      WriteEitherBlock32(cv.Block(), cv.stride, isV4, v1.Pixels[code[0]], p[code[0]], p[code[1]],
+                         p[code[2]], p[code[3]]);
     } else if (isV4) {
       V4(cv, v4, code);
     } else {
-      V1(cv, v1[code[0]]);
+      V1(cv, v1, code[0]);
     }
     return 1 + 3 * static_cast<int>(isV4);
   }
@@ -162,7 +151,7 @@ bool FullUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
   const int32_t count = std::min(p / entryBytes, kCodebookSize);
   for (int32_t i = 0; i < count; ++i) {
     if (!r.Has(static_cast<size_t>(entryBytes))) return false;
-    Mode<Bpp>::Load(book[static_cast<size_t>(i)], r.cur, grey);
+    Mode<Bpp>::Load(book, static_cast<size_t>(i), r.cur, grey);
     r.cur += entryBytes;
   }
   return true;
@@ -180,7 +169,7 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
     for (int bit = 31; bit >= 0 && p >= entryBytes && e < kCodebookSize; --bit, ++e) {
       if (!(flags >> bit & 1u)) continue;
       if (!r.Has(static_cast<size_t>(entryBytes))) return false;
-      Mode<Bpp>::Load(book[static_cast<size_t>(e)], r.cur, grey);
+      Mode<Bpp>::Load(book, static_cast<size_t>(e), r.cur, grey);
       r.cur += entryBytes;
       p -= entryBytes;
     }
@@ -197,7 +186,7 @@ bool CodedBlock(ChunkReader& r, const Canvas<Bpp>& cv, const Codebook& v4, const
     return true;
   }
   if (isV4 || !r.Has(1)) return false;
-  Mode<Bpp>::V1(cv, v1[*r.cur]);
+  Mode<Bpp>::V1(cv, v1, *r.cur);
   r.cur += 1;
   return true;
 }
@@ -300,7 +289,7 @@ template <int Bpp>
   const bool ok = [&] {
     while (left(r) > 0 && cv.y < cv.rowLimit) {
       if (!r.Has(1)) return false;
-      Mode<Bpp>::V1(cv, v1[*r.cur]);
+      Mode<Bpp>::V1(cv, v1, *r.cur);
       r.cur += 1;
       cv.Advance();
     }
