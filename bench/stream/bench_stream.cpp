@@ -242,10 +242,7 @@ bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::fflush(stdout);
   timespec t0{}, t1{};
-  // The child's freopen would otherwise print what this process still has buffered again.
-  std::fflush(stdout);
   clock_gettime(CLOCK_MONOTONIC, &t0);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
