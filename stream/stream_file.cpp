@@ -18,7 +18,8 @@ bool StreamFile::Open(platform::FileHandle&& handle) {
   if (length < 0) return false;
   if (!window_) {
     try {
-      window_ = std::make_unique_for_overwrite<uint8_t[]>(kWindowSize);
+      window_ = std::make_unique_for_overwrite<uint8_t[]>(kWindowSize + kWindowSlack);
+      std::memset(window_.get() + kWindowSize, 0, kWindowSlack);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -71,6 +72,12 @@ std::span<const uint8_t> StreamFile::Peek(uint64_t pos, size_t n) {
   }
   const size_t at = static_cast<size_t>(pos - windowPos_);
   return {window_.get() + at, std::min(n, windowLength_ - at)};
+}
+
+std::span<uint8_t> StreamFile::PeekInPlace(uint64_t pos, size_t n) {
+  const std::span<const uint8_t> view = Peek(pos, n);
+  if (view.empty()) return {};
+  return {window_.get() + (view.data() - window_.get()), view.size()};
 }
 
 size_t StreamFile::ReadAt(uint64_t pos, std::span<uint8_t> out) {

@@ -16,6 +16,9 @@ namespace qm::stream {
 class StreamFile {
  public:
   static constexpr size_t kWindowSize = 64 * 1024;
+  // Bytes the window has behind its last byte, so that bytes lent in place (PeekInPlace) always
+  // have this many writable bytes behind them.
+  static constexpr size_t kWindowSlack = 256;
 
   // False when the file cannot be opened (not a regular file, or memory is short).
   bool Open(const std::string& path);
@@ -31,6 +34,10 @@ class StreamFile {
   // Up to `n` (at most kWindowSize) bytes from `pos` on, fewer at the end of the file; the view
   // stays valid until the next call.
   std::span<const uint8_t> Peek(uint64_t pos, size_t n);
+  // The same bytes in the window itself, with kWindowSlack bytes behind them that the caller may
+  // overwrite until the next call, provided it puts back what it changed: the window still holds
+  // the file's bytes afterwards.
+  std::span<uint8_t> PeekInPlace(uint64_t pos, size_t n);
 
   // System calls made so far (reads, each at its own offset): the benchmark shows the
   // buffering works.

@@ -58,6 +58,24 @@ int32_t CheckFilmHeader(still::Bytes fhdr) {
   return kOpenOk;
 }
 
+// The kChunkSpareBytes behind a chunk's bytes read as zero while it is decoded; what lay there
+// (the window's next bytes, when the chunk is decoded in place) is put back afterwards.
+class SpareBytes {
+ public:
+  explicit SpareBytes(uint8_t* at) : at_(at) {
+    std::memcpy(kept_, at_, sizeof kept_);
+    std::memset(at_, 0, sizeof kept_);
+  }
+  ~SpareBytes() { std::memcpy(at_, kept_, sizeof kept_); }
+  SpareBytes(const SpareBytes&) = delete;
+  SpareBytes& operator=(const SpareBytes&) = delete;
+
+ private:
+  uint8_t* at_;
+  uint8_t kept_[kChunkSpareBytes];
+};
+static_assert(kChunkSpareBytes <= StreamFile::kWindowSlack);
+
 // Timer ticks (10 ms) for a frame shown `clockTicks` of the 240 Hz clock; the rounding left over
 // goes to the next frame, so a film of 8-tick frames alternates 3 and 4 timer ticks.
 int32_t TimerTicksFor(StreamState& s, uint32_t clockTicks) {
@@ -155,17 +173,24 @@ int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
   if (n > kMaxFilmChunkSize) return kNextChunkTooLarge;
 
   // Only what the file delivers is read, then the spare bytes are zeroed behind it: a chunk
-  // that claims more than the file holds ends early rather than exposing stale bytes.
-  uint8_t* buf = s.ChunkBuffer.get();
-  size_t delivered = s.StreamHandle.ReadAt(film.Offset, {buf, n});
+  // that claims more than the file holds ends early rather than exposing stale bytes. A chunk
+  // the window holds is decoded where it lies, not copied; a larger one is read whole into the
+  // chunk buffer.
+  std::span<uint8_t> held;
+  if (n < StreamFile::kWindowSize) held = s.StreamHandle.PeekInPlace(film.Offset, n);
+  if (held.empty()) {
+    uint8_t* buf = s.ChunkBuffer.get();
+    held = {buf, n < StreamFile::kWindowSize ? 0 : s.StreamHandle.ReadAt(film.Offset, {buf, n})};
+  }
+  size_t delivered = held.size();
   // The file was cut after it was indexed: its chunk header is gone.
   if (delivered < std::min<uint32_t>(n, 8)) return kNextNoFilmChunk;
-  const uint32_t frameSize = Be32({buf, delivered}, 24);
+  const uint32_t frameSize = Be32(held, 24);
   // A real stream's writer may enlarge the chunk to swallow a block's end: the frame size says
   // where the Cinepak data ends (FORMATS 6.6).
   if (s.Extended && delivered >= 28 && delivered - 28 > frameSize) delivered = 28 + frameSize;
-  std::memset(buf + delivered, 0, kChunkSpareBytes);
-  const still::Bytes chunk(buf, delivered + kChunkSpareBytes);
+  const SpareBytes spare(held.data() + delivered);
+  const still::Bytes chunk(held.data(), delivered + kChunkSpareBytes);
 
   if (!TagAt(chunk, 16, "FRME")) return kNextNotFrame;
   s.FrameTicks = s.ClockTimed ? TimerTicksFor(s, film.ClockTicks) + std::min(s.FrameTicks, 0)
