@@ -3,16 +3,17 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <new>
 
 namespace qm::viewer {
 namespace {
 
-// Level 1 with the Sub filter on every row: on 3DO pictures (5-bit colour, photographs and flat
-// art alike) it is many times faster than zlib's level 6 and still smaller than unfiltered
-// output; bench/viewer's PNG comparison keeps the figures.
+// Level 1: on 3DO pictures (5-bit colour, photographs and drawn art alike) many times faster
+// than zlib's level 6 and still smaller; bench/viewer's PNG comparison keeps the figures.
 constexpr int kDeflateLevel = 1;
+constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterSub = 1;
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -43,10 +44,45 @@ bool AnyTransparent(const ScreenBitmap& bitmap) {
   return false;
 }
 
-// One row as filter type Sub: each byte minus the same channel of the pixel to its left.
-template <size_t Channels>
-uint8_t* SubRow(const uint32_t* row, size_t width, uint8_t* dst) {
-  *dst++ = kFilterSub;
+// Drawn art (flat areas meeting at hard edges: palette cels, title screens, sprites) compresses
+// smaller and faster unfiltered, since deflate copies its recurring runs of colours whole;
+// photographs and gradients, whose neighbours mostly differ by a step or two of 5-bit colour,
+// compress best after Sub. Told apart on every fourth row by how the colour changes from a pixel
+// to the next: mostly by more than one step is drawn. Pictures of one or two colours stay with
+// Sub, which is smaller there.
+bool LooksDrawn(const ScreenBitmap& bitmap) {
+  constexpr int32_t kRowStep = 4;
+  constexpr int kStep = 8;  // one step of 5-bit colour widened to 8 bits
+  size_t changes = 0, steps = 0;
+  uint32_t first = bitmap.Words[0] & 0xFFFFFFu, second = first;
+  bool manyColours = false;
+  for (int32_t y = 0; y < bitmap.Height; y += kRowStep) {
+    const uint32_t* row = bitmap.Row(y);
+    uint32_t left = row[0] & 0xFFFFFFu;
+    for (int32_t x = 1; x < bitmap.Width; ++x) {
+      const uint32_t w = row[x] & 0xFFFFFFu;
+      if (w == left) continue;
+      ++changes;
+      int most = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        most = std::max(most, std::abs(int((w >> shift) & 0xFFu) - int((left >> shift) & 0xFFu)));
+      }
+      steps += most <= kStep ? 1 : 0;
+      if (!manyColours && w != first) {
+        if (second == first) second = w;
+        manyColours = w != second;
+      }
+      left = w;
+    }
+  }
+  return manyColours && steps * 2 < changes;
+}
+
+// One row, its filter type byte first: None copies the channels, Sub subtracts from each byte
+// the same channel of the pixel to its left.
+template <size_t Channels, uint8_t Filter>
+uint8_t* FilterRow(const uint32_t* row, size_t width, uint8_t* dst) {
+  *dst++ = Filter;
   uint8_t left[4] = {0, 0, 0, 0};
   for (size_t x = 0; x < width; ++x, dst += Channels) {
     const uint32_t w = row[x];
@@ -54,11 +90,23 @@ uint8_t* SubRow(const uint32_t* row, size_t width, uint8_t* dst) {
                            static_cast<uint8_t>(w),
                            (w >> 24) == 0xFFu ? uint8_t{0} : uint8_t{0xFF}};
     for (size_t c = 0; c < Channels; ++c) {
-      dst[c] = static_cast<uint8_t>(px[c] - left[c]);
-      left[c] = px[c];
+      if constexpr (Filter == kFilterSub) {
+        dst[c] = static_cast<uint8_t>(px[c] - left[c]);
+        left[c] = px[c];
+      } else {
+        dst[c] = px[c];
+      }
     }
   }
   return dst;
+}
+
+template <size_t Channels, uint8_t Filter>
+void FilterRows(const ScreenBitmap& bitmap, uint8_t* dst) {
+  const size_t width = static_cast<size_t>(bitmap.Width);
+  for (int32_t y = 0; y < bitmap.Height; ++y) {
+    dst = FilterRow<Channels, Filter>(bitmap.Row(y), width, dst);
+  }
 }
 
 }  // namespace
@@ -86,9 +134,11 @@ void PictureEncoder::EncodeInto(const ScreenBitmap& bitmap, PictureFormat format
   const size_t height = static_cast<size_t>(bitmap.Height);
   const size_t rowBytes = 1 + width * (alpha ? 4 : 3);
   uint8_t* rows = rows_.Resize(rowBytes * height);
-  uint8_t* dst = rows;
-  for (int32_t y = 0; y < bitmap.Height; ++y) {
-    dst = alpha ? SubRow<4>(bitmap.Row(y), width, dst) : SubRow<3>(bitmap.Row(y), width, dst);
+  const bool drawn = LooksDrawn(bitmap);
+  if (alpha) {
+    drawn ? FilterRows<4, kFilterNone>(bitmap, rows) : FilterRows<4, kFilterSub>(bitmap, rows);
+  } else {
+    drawn ? FilterRows<3, kFilterNone>(bitmap, rows) : FilterRows<3, kFilterSub>(bitmap, rows);
   }
 
   const size_t bound = libdeflate_zlib_compress_bound(deflate_.get(), rows_.Size());

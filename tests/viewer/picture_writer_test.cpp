@@ -88,6 +88,20 @@ ScreenBitmap Noisy(int32_t w, int32_t h, int transparent) {
   return b;
 }
 
+// Drawn art: rectangles of a few palette colours meeting at hard edges (the kind the encoder
+// stores unfiltered), then `transparent` pixels marked unwritten.
+ScreenBitmap Drawn(int32_t w, int32_t h, int transparent) {
+  constexpr uint32_t kPalette[] = {0x00F80000u, 0x0000F800u, 0x000000F8u, 0x00F8F8F8u, 0x00102030u};
+  ScreenBitmap b;
+  ResizeBitmap(b, w, h);
+  for (size_t i = 0; i < b.Words.size(); ++i) {
+    const size_t x = i % size_t(w), y = i / size_t(w);
+    b.Words[i] = kPalette[(x / 7 + y / 5 + (x * y) / 97) % 5];
+  }
+  for (int k = 0; k < transparent; ++k) b.Words[size_t(k) * 7919 % b.Words.size()] |= 0xFF000000u;
+  return b;
+}
+
 TEST(WritePng, DecodesWithLibpngToTheColoursAndTransparencyOfEveryPixel) {
   TempDir dir;
   PictureEncoder encoder;  // one for all, as a batch uses it: big, small, big again
@@ -95,11 +109,15 @@ TEST(WritePng, DecodesWithLibpngToTheColoursAndTransparencyOfEveryPixel) {
     int32_t w, h;
     int transparent;
     uint8_t colourType;  // 2 RGB, 6 RGBA
-  } cases[] = {{320, 240, 0, 2}, {320, 240, 5, 6}, {1, 1, 0, 2},    {1, 1, 1, 6},
-               {3, 200, 1, 6},   {641, 3, 0, 2},   {320, 240, 0, 2}};
+    bool drawn;
+  } cases[] = {{320, 240, 0, 2, false}, {320, 240, 5, 6, false}, {1, 1, 0, 2, false},
+               {1, 1, 1, 6, false},     {3, 200, 1, 6, false},   {641, 3, 0, 2, false},
+               {320, 240, 0, 2, false}, {320, 240, 0, 2, true},  {320, 240, 9, 6, true},
+               {2, 9, 0, 2, true},      {641, 3, 1, 6, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-    const ScreenBitmap b = Noisy(c.w, c.h, c.transparent);
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.drawn ? " drawn" : ""));
+    const ScreenBitmap b =
+        c.drawn ? Drawn(c.w, c.h, c.transparent) : Noisy(c.w, c.h, c.transparent);
     const std::string path = dir.File("n.png");
     ASSERT_TRUE(WritePicture(encoder, b, path, PictureFormat::Png));
     const Bytes file = testing::ReadAll(path);
