@@ -120,40 +120,48 @@ PictureEncoder::~PictureEncoder() = default;
 PictureEncoder::PictureEncoder(PictureEncoder&&) noexcept = default;
 PictureEncoder& PictureEncoder::operator=(PictureEncoder&&) noexcept = default;
 
+void FilterPngRows(const ScreenBitmap& bitmap, PngRows& rows) {
+  rows.width = bitmap.Width;
+  rows.height = bitmap.Height;
+  rows.alpha = AnyTransparent(bitmap);
+  const size_t rowBytes = 1 + static_cast<size_t>(bitmap.Width) * (rows.alpha ? 4 : 3);
+  uint8_t* dst = rows.bytes.Resize(rowBytes * static_cast<size_t>(bitmap.Height));
+  const bool drawn = LooksDrawn(bitmap);
+  if (rows.alpha) {
+    drawn ? FilterRows<4, kFilterNone>(bitmap, dst) : FilterRows<4, kFilterSub>(bitmap, dst);
+  } else {
+    drawn ? FilterRows<3, kFilterNone>(bitmap, dst) : FilterRows<3, kFilterSub>(bitmap, dst);
+  }
+}
+
 void PictureEncoder::EncodeInto(const ScreenBitmap& bitmap, PictureFormat format, GrowBuffer& out) {
   if (format == PictureFormat::Bmp || bitmap.Empty()) {
     EncodeBmpInto(bitmap, out);
     return;
   }
+  FilterPngRows(bitmap, rows_);
+  CompressPng(rows_, out);
+}
+
+void PictureEncoder::CompressPng(const PngRows& rows, GrowBuffer& out) {
   if (!deflate_) {
     deflate_.reset(libdeflate_alloc_compressor(kDeflateLevel));
     if (!deflate_) throw std::bad_alloc();
   }
-  const bool alpha = AnyTransparent(bitmap);
-  const size_t width = static_cast<size_t>(bitmap.Width);
-  const size_t height = static_cast<size_t>(bitmap.Height);
-  const size_t rowBytes = 1 + width * (alpha ? 4 : 3);
-  uint8_t* rows = rows_.Resize(rowBytes * height);
-  const bool drawn = LooksDrawn(bitmap);
-  if (alpha) {
-    drawn ? FilterRows<4, kFilterNone>(bitmap, rows) : FilterRows<4, kFilterSub>(bitmap, rows);
-  } else {
-    drawn ? FilterRows<3, kFilterNone>(bitmap, rows) : FilterRows<3, kFilterSub>(bitmap, rows);
-  }
-
-  const size_t bound = libdeflate_zlib_compress_bound(deflate_.get(), rows_.Size());
+  const size_t bound = libdeflate_zlib_compress_bound(deflate_.get(), rows.bytes.Size());
   uint8_t* file = out.Resize(kIdatStart + 8 + bound + 4 + kChunkOverhead);
   std::copy(std::begin(kSignature), std::end(kSignature), file);
   uint8_t* ihdr = file + sizeof kSignature + 8;
-  PutBE32(ihdr, static_cast<uint32_t>(width));
-  PutBE32(ihdr + 4, static_cast<uint32_t>(height));
+  PutBE32(ihdr, static_cast<uint32_t>(rows.width));
+  PutBE32(ihdr + 4, static_cast<uint32_t>(rows.height));
   ihdr[8] = 8;  // bits per channel
-  ihdr[9] = alpha ? kColourRgba : kColourRgb;
+  ihdr[9] = rows.alpha ? kColourRgba : kColourRgb;
   ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
   FrameChunk(ihdr, "IHDR", kHeaderBytes);
 
   uint8_t* idat = file + kIdatStart + 8;
-  const size_t packed = libdeflate_zlib_compress(deflate_.get(), rows, rows_.Size(), idat, bound);
+  const size_t packed = libdeflate_zlib_compress(deflate_.get(), rows.bytes.Bytes().data(),
+                                                 rows.bytes.Size(), idat, bound);
   if (packed == 0) throw std::bad_alloc();  // cannot happen with the bound's room
   FrameChunk(idat, "IDAT", packed);
   uint8_t* iend = idat + packed + 4 + 8;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "viewer/ordered_picture_writer.h"
 #include "viewer_fixtures.h"
 
 namespace qm::viewer {
@@ -174,6 +175,63 @@ TEST(WritePicture, FailedWriteIsReportedAndLeavesNothingThatLooksComplete) {
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken"});
   }
+}
+
+// A batch through the ordered writer: whatever the number of helpers, every file holds what
+// WritePicture alone writes, and the reports come in the order given.
+TEST(OrderedPictureWriter, WritesAndReportsAsWritingEachAtOnceWould) {
+  const std::vector<ScreenBitmap> pictures = {
+      Noisy(320, 240, 0),   Drawn(320, 240, 3), Noisy(1, 1, 1),
+      Noisy(1100, 1000, 0),  // over what is held: written at once, after those before it
+      Drawn(641, 3, 0),     Noisy(320, 240, 7), Drawn(2, 9, 0)};
+  TempDir alone;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_TRUE(WritePicture(pictures[i], alone.File(std::to_string(i)), PictureFormat::Png));
+  }
+  for (unsigned helpers : {0u, 1u, 2u}) {
+    SCOPED_TRACE(std::to_string(helpers) + " helpers");
+    TempDir dir;
+    std::vector<std::string> reports;
+    OrderedPictureWriter writer(PictureFormat::Png, helpers);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const std::string name = std::to_string(i);
+      writer.Write(pictures[i], dir.File(name), [&reports, name](const WriteResult* w) {
+        reports.push_back(name + (*w ? " written" : " failed"));
+      });
+      writer.Say([&reports, name](const WriteResult* w) {
+        reports.push_back(name + (w ? " ?" : " said"));
+      });
+      if (i == 2) {
+        writer.Write(pictures[i], dir.File("missing/p"), [&reports](const WriteResult* w) {
+          reports.push_back(*w ? "missing/p written" : "missing/p failed");
+        });
+      }
+    }
+    writer.Finish();
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const std::string name = std::to_string(i);
+      expected.insert(expected.end(), {name + " written", name + " said"});
+      if (i == 2) expected.push_back("missing/p failed");
+      EXPECT_EQ(testing::ReadAll(dir.File(name)), testing::ReadAll(alone.File(name))) << name;
+    }
+    EXPECT_EQ(reports, expected);
+  }
+}
+
+// A file about to be read whose name ends as the pictures' do may be one of them: everything
+// waiting is written first.
+TEST(OrderedPictureWriter, WritesWhatWaitsBeforeAFileThatMayBeOneOfItsPicturesIsRead) {
+  TempDir dir;
+  int reported = 0;
+  OrderedPictureWriter writer(PictureFormat::Png, 1);
+  for (int i = 0; i < 3; ++i) {
+    writer.Write(Noisy(320, 240, 0), dir.File(std::to_string(i) + ".png"),
+                 [&reported](const WriteResult* w) { reported += *w ? 1 : 100; });
+  }
+  writer.BeforeReading(dir.File("1.PNG"));
+  EXPECT_EQ(reported, 3);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"0.png", "1.png", "2.png"}));
 }
 
 TEST(SaveName, AppendsToTheWholeName) {
