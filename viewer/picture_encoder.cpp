@@ -3,7 +3,9 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -37,21 +39,14 @@ void FrameChunk(uint8_t* data, const char (&type)[5], size_t length) {
   PutBE32(data + length, libdeflate_crc32(0, data - 4, length + 4));
 }
 
-bool AnyTransparent(const ScreenBitmap& bitmap) {
-  for (const uint32_t w : bitmap.Words) {
-    if ((w >> 24) == 0xFFu) return true;
-  }
-  return false;
-}
-
 // Drawn art (flat areas meeting at hard edges: palette cels, title screens, sprites) compresses
 // smaller and faster unfiltered, since deflate copies its recurring runs of colours whole;
 // photographs and gradients, whose neighbours mostly differ by a step or two of 5-bit colour,
-// compress best after Sub. Told apart on every fourth row by how the colour changes from a pixel
+// compress best after Sub. Told apart on every eighth row by how the colour changes from a pixel
 // to the next: mostly by more than one step is drawn. Pictures of one or two colours stay with
 // Sub, which is smaller there.
 bool LooksDrawn(const ScreenBitmap& bitmap) {
-  constexpr int32_t kRowStep = 4;
+  constexpr int32_t kRowStep = 8;
   constexpr int kStep = 8;  // one step of 5-bit colour widened to 8 bits
   size_t changes = 0, steps = 0;
   uint32_t first = bitmap.Words[0] & 0xFFFFFFu, second = first;
@@ -78,35 +73,60 @@ bool LooksDrawn(const ScreenBitmap& bitmap) {
   return manyColours && steps * 2 < changes;
 }
 
+// A pixel's PNG channels as a word whose bytes in memory are red, green, blue and, with
+// alpha, 0 for a cel pixel the data never wrote (fourth byte 0xFF) and 255 for any other.
+template <size_t Channels>
+uint32_t PngPixel(uint32_t w) {
+  uint32_t rgb = w & 0xFFFFFFu;
+  if constexpr (std::endian::native == std::endian::little) rgb = __builtin_bswap32(rgb) >> 8;
+  if constexpr (Channels == 3) return rgb;
+  const uint32_t alpha = (w >> 24) == 0xFFu ? 0u : 0xFFu;
+  return std::endian::native == std::endian::little ? rgb | alpha << 24 : rgb << 8 | alpha;
+}
+
+// Each byte of a minus the same byte of b, modulo 256, with no borrow between bytes.
+uint32_t ByteDifferences(uint32_t a, uint32_t b) {
+  constexpr uint32_t kHigh = 0x80808080u;
+  return ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+}
+
 // One row, its filter type byte first: None copies the channels, Sub subtracts from each byte
-// the same channel of the pixel to its left.
+// the same channel of the pixel to its left. Each pixel is stored as a whole word, so the row
+// writes one byte past its end (the next row's filter byte overwrites it). `transparent` is set
+// when the row has a pixel the cel data never wrote.
 template <size_t Channels, uint8_t Filter>
-uint8_t* FilterRow(const uint32_t* row, size_t width, uint8_t* dst) {
+uint8_t* FilterRow(const uint32_t* row, size_t width, uint8_t* dst, uint32_t& transparent) {
   *dst++ = Filter;
-  uint8_t left[4] = {0, 0, 0, 0};
+  uint32_t left = 0, unwritten = 0;
   for (size_t x = 0; x < width; ++x, dst += Channels) {
-    const uint32_t w = row[x];
-    const uint8_t px[4] = {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                           static_cast<uint8_t>(w),
-                           (w >> 24) == 0xFFu ? uint8_t{0} : uint8_t{0xFF}};
-    for (size_t c = 0; c < Channels; ++c) {
-      if constexpr (Filter == kFilterSub) {
-        dst[c] = static_cast<uint8_t>(px[c] - left[c]);
-        left[c] = px[c];
-      } else {
-        dst[c] = px[c];
-      }
-    }
+    const uint32_t px = PngPixel<Channels>(row[x]);
+    const uint32_t out = Filter == kFilterSub ? ByteDifferences(px, left) : px;
+    std::memcpy(dst, &out, sizeof out);
+    left = px;
+    unwritten |= row[x] >= 0xFF000000u ? 1u : 0u;  // fourth byte 0xFF
   }
+  transparent |= unwritten;
   return dst;
 }
 
+// Filters every row; false when a pixel turned out transparent, which the RGB rows cannot say.
 template <size_t Channels, uint8_t Filter>
-void FilterRows(const ScreenBitmap& bitmap, uint8_t* dst) {
+bool FilterRows(const ScreenBitmap& bitmap, uint8_t* dst) {
   const size_t width = static_cast<size_t>(bitmap.Width);
+  uint32_t transparent = 0;
   for (int32_t y = 0; y < bitmap.Height; ++y) {
-    dst = FilterRow<Channels, Filter>(bitmap.Row(y), width, dst);
+    dst = FilterRow<Channels, Filter>(bitmap.Row(y), width, dst, transparent);
   }
+  return Channels == 4 || transparent == 0;
+}
+
+template <size_t Channels>
+bool FilterRowsAs(bool drawn, const ScreenBitmap& bitmap, PngRows& rows) {
+  const size_t size = (1 + static_cast<size_t>(bitmap.Width) * Channels) * size_t(bitmap.Height);
+  uint8_t* dst = rows.bytes.Resize(size + 1);  // the last row's one byte past its end
+  rows.bytes.Shrink(size);
+  return drawn ? FilterRows<Channels, kFilterNone>(bitmap, dst)
+               : FilterRows<Channels, kFilterSub>(bitmap, dst);
 }
 
 }  // namespace
@@ -123,15 +143,10 @@ PictureEncoder& PictureEncoder::operator=(PictureEncoder&&) noexcept = default;
 void FilterPngRows(const ScreenBitmap& bitmap, PngRows& rows) {
   rows.width = bitmap.Width;
   rows.height = bitmap.Height;
-  rows.alpha = AnyTransparent(bitmap);
-  const size_t rowBytes = 1 + static_cast<size_t>(bitmap.Width) * (rows.alpha ? 4 : 3);
-  uint8_t* dst = rows.bytes.Resize(rowBytes * static_cast<size_t>(bitmap.Height));
   const bool drawn = LooksDrawn(bitmap);
-  if (rows.alpha) {
-    drawn ? FilterRows<4, kFilterNone>(bitmap, dst) : FilterRows<4, kFilterSub>(bitmap, dst);
-  } else {
-    drawn ? FilterRows<3, kFilterNone>(bitmap, dst) : FilterRows<3, kFilterSub>(bitmap, dst);
-  }
+  // RGB first, as nearly every picture is; RGBA again when a pixel is transparent after all.
+  rows.alpha = !FilterRowsAs<3>(drawn, bitmap, rows);
+  if (rows.alpha) FilterRowsAs<4>(drawn, bitmap, rows);
 }
 
 void PictureEncoder::EncodeInto(const ScreenBitmap& bitmap, PictureFormat format, GrowBuffer& out) {
