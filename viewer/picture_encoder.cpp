@@ -77,11 +77,10 @@ bool LooksDrawn(const ScreenBitmap& bitmap) {
 // alpha, 0 for a cel pixel the data never wrote (fourth byte 0xFF) and 255 for any other.
 template <size_t Channels>
 uint32_t PngPixel(uint32_t w) {
-  uint32_t rgb = w & 0xFFFFFFu;
-  if constexpr (std::endian::native == std::endian::little) rgb = __builtin_bswap32(rgb) >> 8;
-  if constexpr (Channels == 3) return rgb;
-  const uint32_t alpha = (w >> 24) == 0xFFu ? 0u : 0xFFu;
-  return std::endian::native == std::endian::little ? rgb | alpha << 24 : rgb << 8 | alpha;
+  const uint32_t alpha = Channels == 4 && (w >> 24) != 0xFFu ? 0xFFu : 0u;
+  const uint32_t bytes = (w & 0xFFFFFFu) << 8 | alpha;  // red, green, blue, alpha from the top
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(bytes);
+  return bytes;
 }
 
 // Each byte of a minus the same byte of b, modulo 256, with no borrow between bytes.
