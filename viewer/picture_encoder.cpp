@@ -108,15 +108,17 @@ uint8_t* FilterRow(const uint32_t* row, size_t width, uint8_t* dst, uint32_t& tr
   return dst;
 }
 
-// Filters every row; false when a pixel turned out transparent, which the RGB rows cannot say.
+// Filters every row; false, at the first row with a transparent pixel, for RGB rows, which
+// cannot show it.
 template <size_t Channels, uint8_t Filter>
 bool FilterRows(const ScreenBitmap& bitmap, uint8_t* dst) {
   const size_t width = static_cast<size_t>(bitmap.Width);
   uint32_t transparent = 0;
   for (int32_t y = 0; y < bitmap.Height; ++y) {
     dst = FilterRow<Channels, Filter>(bitmap.Row(y), width, dst, transparent);
+    if (Channels == 3 && transparent != 0) return false;
   }
-  return Channels == 4 || transparent == 0;
+  return true;
 }
 
 template <size_t Channels>
