@@ -14,58 +14,66 @@ constexpr auto Be16 = platform::LoadBe16;
 constexpr auto Be32 = platform::LoadBe32;
 
 // Where the next block goes, and the picture it is painted into. Blocks below the picture
-// (a later strip, or a row limit past the height) are parsed but not painted.
+// (a later strip, or a row limit past the height) are parsed but not painted. The walk keeps
+// only byte offsets within the row, so a step is one add and one compare.
+template <int Bpp>
 struct Canvas {
   uint8_t* pixels = nullptr;
-  size_t bpp = 4;     // bytes per pixel
   size_t stride = 0;  // bytes per picture row
   uint32_t width = 0;
   int64_t left = 0, right = 0;  // the strip's columns: blocks run from left to before right
   int64_t paintRows = 0;        // rows that lie inside the pixel array
-  int64_t x = 0, y = 0;         // the next block's top-left pixel
+  int64_t y = 0;                // the next block's top row
   int64_t rowLimit = 0;         // the strip ends at this row (specified: height times strips)
-  size_t at = 0;                // byte offset of (x, y), kept up to date while walking
-  bool rowWhole = false;        // all four rows of the current block row lie in the picture
+  size_t at = 0;                // byte offset of the next block's top-left pixel
+  size_t rowAt = 0;             // byte offset of column 0 of this row
+  size_t rowEndAt = 0;          // byte offset of column `right`: the walk wraps there
+  size_t wholeEndAt = 0;        // blocks before this offset lie wholly in the picture
 
-  // After y (or x) changed other than by one block.
-  void EnterRow() {
-    at = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bpp;
-    rowWhole = y + 4 <= paintRows;
+  // Starts row y at column x.
+  void EnterRow(int64_t x) {
+    rowAt = static_cast<size_t>(y) * stride;
+    at = rowAt + static_cast<size_t>(x) * Bpp;
+    rowEndAt = rowAt + static_cast<size_t>(right) * Bpp;
+    const int64_t wholeColumns = std::max<int64_t>(0, int64_t{width} - 3);
+    wholeEndAt = y + 4 <= paintRows ? rowAt + static_cast<size_t>(wholeColumns) * Bpp : 0;
   }
 
-  // The block at (x, y) lies wholly in the picture.
-  bool Whole() const { return rowWhole && x + 4 <= width; }
+  int64_t X() const { return static_cast<int64_t>((at - rowAt) / Bpp); }
+  // The block lies wholly in the picture.
+  bool Whole() const { return at < wholeEndAt; }
   // Some of it does (a block at the bottom or right edge).
-  bool Partly() const { return y < paintRows && x < width; }
+  bool Partly() const { return y < paintRows && X() < width; }
   uint8_t* Block() const { return pixels + at; }
+  // The rows and columns of a partly painted block that lie in the picture.
+  int Rows() const { return static_cast<int>(std::min<int64_t>(4, paintRows - y)); }
+  int Cols() const { return static_cast<int>(std::min<int64_t>(4, width - X())); }
 
-  void Advance() {
-    x += 4;
-    at += 4 * bpp;
-    if (x >= right) {
-      x = left;
-      y += 4;
-      EnterRow();
-    }
+  // Steps to the next block; true when that leaves the strip (at or below the row limit).
+  bool Advance() {
+    at += 4 * Bpp;
+    if (at < rowEndAt) return false;
+    y += 4;
+    EnterRow(left);
+    return y >= rowLimit;
   }
 
   // Advances over up to `count` blocks at once, as many single steps would, but never past the
   // first block at or below the row limit (later strips go on from there).
   void Skip(int64_t count) {
     // Most runs end in the row they start in: no division then.
-    if (count < (right - x + 3) / 4) {
-      x += 4 * count;
-      at += static_cast<size_t>(count) * 4 * bpp;
+    const size_t to = at + static_cast<size_t>(count) * 4 * Bpp;
+    if (to < rowEndAt) {
+      at = to;
       return;
     }
     const int64_t perRow = std::max<int64_t>(1, (right - left + 3) / 4);
     const int64_t rowsLeft = (rowLimit - y + 3) / 4;
-    const int64_t column = (x - left) / 4;
+    const int64_t column = (X() - left) / 4;
     const int64_t blocksLeft = rowsLeft * perRow - column;
     const int64_t index = column + std::min(count, blocksLeft);
     y += 4 * (index / perRow);
-    x = left + 4 * (index % perRow);
-    EnterRow();
+    EnterRow(left + 4 * (index % perRow));
   }
 };
 
@@ -78,54 +86,58 @@ struct ChunkReader {
 
 template <int Bpp>
 struct Mode {
-  static void Load(CodebookEntry& e, const uint8_t* src, bool grey) {
+  static void Load(Codebook& book, size_t i, const uint8_t* src, bool grey) {
     if constexpr (Bpp == 4) {
-      LoadCodebookEntry32(e, src, grey);
+      LoadCodebookEntry32(book[i], book.Pixels[i], src, grey);
     } else {
-      LoadCodebookEntry24(e, src, grey);
+      LoadCodebookEntry24(book[i], src, grey);
     }
   }
 
-  static void V1(const Canvas& cv, const CodebookEntry& e) {
-    if (cv.Whole()) {
-      if constexpr (Bpp == 4) {
-        WriteV1Block32(cv.Block(), cv.stride, e);
-      } else {
-        WriteV1Block24(cv.Block(), cv.stride, e);
-      }
-      return;
-    }
-    if (!cv.Partly()) return;
-    const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
-    const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
+  static void V1(const Canvas<Bpp>& cv, const Codebook& book, uint8_t code) {
     if constexpr (Bpp == 4) {
-      WriteV1Block32Clipped(cv.Block(), cv.stride, rows, cols, e);
+      const PixelQuad& e = book.Pixels[code];
+      if (cv.Whole()) return WriteV1Block32(cv.Block(), cv.stride, e);
+      if (cv.Partly()) WriteV1Block32Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), e);
     } else {
-      WriteV1Block24Clipped(cv.Block(), cv.stride, rows, cols, e);
+      const CodebookEntry& e = book[code];
+      if (cv.Whole()) return WriteV1Block24(cv.Block(), cv.stride, e);
+      if (cv.Partly()) WriteV1Block24Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), e);
     }
   }
 
-  static void V4(const Canvas& cv, const Codebook& book, const uint8_t* code) {
-    const CodebookEntry& a = book[code[0]];
-    const CodebookEntry& b = book[code[1]];
-    const CodebookEntry& c = book[code[2]];
-    const CodebookEntry& d = book[code[3]];
-    if (cv.Whole()) {
-      if constexpr (Bpp == 4) {
-        WriteV4Block32(cv.Block(), cv.stride, a, b, c, d);
-      } else {
-        WriteV4Block24(cv.Block(), cv.stride, a, b, c, d);
-      }
-      return;
-    }
-    if (!cv.Partly()) return;
-    const int rows = static_cast<int>(std::min<int64_t>(4, cv.paintRows - cv.y));
-    const int cols = static_cast<int>(std::min<int64_t>(4, cv.width - cv.x));
+  static void V4(const Canvas<Bpp>& cv, const Codebook& book, const uint8_t* code) {
     if constexpr (Bpp == 4) {
-      WriteV4Block32Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
+      const auto& p = book.Pixels;
+      const PixelQuad &a = p[code[0]], &b = p[code[1]], &c = p[code[2]], &d = p[code[3]];
+      if (cv.Whole()) return WriteV4Block32(cv.Block(), cv.stride, a, b, c, d);
+      if (cv.Partly()) {
+        WriteV4Block32Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), a, b, c, d);
+      }
     } else {
-      WriteV4Block24Clipped(cv.Block(), cv.stride, rows, cols, a, b, c, d);
+      const CodebookEntry &a = book[code[0]], &b = book[code[1]], &c = book[code[2]],
+                          &d = book[code[3]];
+      if (cv.Whole()) return WriteV4Block24(cv.Block(), cv.stride, a, b, c, d);
+      if (cv.Partly()) {
+        WriteV4Block24Clipped(cv.Block(), cv.stride, cv.Rows(), cv.Cols(), a, b, c, d);
+      }
     }
+  }
+
+  // A coded block whose four code bytes are all readable (a V1 code uses the first). Returns
+  // the code bytes it took.
+  static int Either(const Canvas<Bpp>& cv, const Codebook& v4, const Codebook& v1,
+                    const uint8_t* code, bool isV4) {
+    if (Bpp == 4 && cv.Whole()) {
+      const auto& p = v4.Pixels;
+      WriteEitherBlock32(cv.Block(), cv.stride, isV4, v1.Pixels[code[0]], p[code[0]], p[code[1]],
+                         p[code[2]], p[code[3]]);
+    } else if (isV4) {
+      V4(cv, v4, code);
+    } else {
+      V1(cv, v1, code[0]);
+    }
+    return 1 + 3 * static_cast<int>(isV4);
   }
 };
 
@@ -139,7 +151,7 @@ bool FullUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
   const int32_t count = std::min(p / entryBytes, kCodebookSize);
   for (int32_t i = 0; i < count; ++i) {
     if (!r.Has(static_cast<size_t>(entryBytes))) return false;
-    Mode<Bpp>::Load(book[static_cast<size_t>(i)], r.cur, grey);
+    Mode<Bpp>::Load(book, static_cast<size_t>(i), r.cur, grey);
     r.cur += entryBytes;
   }
   return true;
@@ -157,7 +169,7 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
     for (int bit = 31; bit >= 0 && p >= entryBytes && e < kCodebookSize; --bit, ++e) {
       if (!(flags >> bit & 1u)) continue;
       if (!r.Has(static_cast<size_t>(entryBytes))) return false;
-      Mode<Bpp>::Load(book[static_cast<size_t>(e)], r.cur, grey);
+      Mode<Bpp>::Load(book, static_cast<size_t>(e), r.cur, grey);
       r.cur += entryBytes;
       p -= entryBytes;
     }
@@ -165,32 +177,46 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
   return true;
 }
 
+// One coded block, V4 or V1; false when its codes run past the readable bytes.
+template <int Bpp>
+bool CodedBlock(ChunkReader& r, const Canvas<Bpp>& cv, const Codebook& v4, const Codebook& v1,
+                bool isV4) {
+  if (r.Has(4)) {
+    r.cur += Mode<Bpp>::Either(cv, v4, v1, r.cur, isV4);
+    return true;
+  }
+  if (isV4 || !r.Has(1)) return false;
+  Mode<Bpp>::V1(cv, v1, *r.cur);
+  r.cur += 1;
+  return true;
+}
+
+// The payload bytes a block chunk has left: every code and flag word read counts against it,
+// so it follows from how far the reader has gone and is not kept apart in the loops.
+struct PayloadLeft {
+  const uint8_t* start;
+  int32_t size;
+  int32_t operator()(const ChunkReader& r) const {
+    return size - static_cast<int32_t>(r.cur - start);
+  }
+};
+
 // The block handlers stay out of line: inlined into the strip loop, their canvas would share
 // memory with the pixels written through vector stores and be reloaded after every block.
 template <int Bpp>
-[[gnu::noinline]] bool IntraBlocks(ChunkReader& reader, int32_t p, Canvas& canvas,
+[[gnu::noinline]] bool IntraBlocks(ChunkReader& reader, int32_t p, Canvas<Bpp>& canvas,
                                    const Codebook& v4, const Codebook& v1) {
-  Canvas cv = canvas;
+  Canvas<Bpp> cv = canvas;
   ChunkReader r = reader;
+  const PayloadLeft left{r.cur, p};
   const bool ok = [&] {
-    while (p > 0 && cv.y < cv.rowLimit) {
+    while (left(r) > 0 && cv.y < cv.rowLimit) {
       if (!r.Has(4)) return false;
       const uint32_t flags = Be32(r.cur);
       r.cur += 4;
-      p -= 4;
-      for (int bit = 31; bit >= 0 && cv.y < cv.rowLimit; --bit) {
-        if (flags >> bit & 1u) {
-          if (!r.Has(4)) return false;
-          Mode<Bpp>::V4(cv, v4, r.cur);
-          r.cur += 4;
-          p -= 4;
-        } else {
-          if (!r.Has(1)) return false;
-          Mode<Bpp>::V1(cv, v1[*r.cur]);
-          r.cur += 1;
-          p -= 1;
-        }
-        cv.Advance();
+      for (int bit = 31; bit >= 0; --bit) {
+        if (!CodedBlock<Bpp>(r, cv, v4, v1, flags >> bit & 1u)) return false;
+        if (cv.Advance()) break;
       }
     }
     return true;
@@ -203,51 +229,48 @@ template <int Bpp>
 // Per block a coded bit and, for a coded block, a type bit right after it; a coded bit in a
 // word's last place takes its type bit from the top of the next word.
 template <int Bpp>
-[[gnu::noinline]] bool InterBlocks(ChunkReader& reader, int32_t p, Canvas& canvas,
+[[gnu::noinline]] bool InterBlocks(ChunkReader& reader, int32_t p, Canvas<Bpp>& canvas,
                                    const Codebook& v4, const Codebook& v1) {
-  Canvas cv = canvas;
+  Canvas<Bpp> cv = canvas;
   ChunkReader r = reader;
+  const PayloadLeft left{r.cur, p};
+  int32_t runs = 0, words = 0;  // skipped runs and flag words so far
   const bool ok = [&] {
-    while (p > 3 && cv.y < cv.rowLimit) {
+    while (left(r) > 3 && cv.y < cv.rowLimit) {
       if (!r.Has(4)) return false;
-      uint32_t flags = Be32(r.cur);
+      // The word's bits not yet taken, first at the top; n of them.
+      uint64_t bits = uint64_t{Be32(r.cur)} << 32;
+      int n = 32;
       r.cur += 4;
-      p -= 4;
-      for (int m = 31; m >= 0 && cv.y < cv.rowLimit; --m) {
-        // Runs of skipped blocks (clear coded bits) are passed over together.
-        const uint32_t rest = m == 31 ? flags : flags & ((1u << (m + 1)) - 1);
-        if (rest == 0) {
-          cv.Skip(m + 1);
+      // Where skipped runs are common (a panned picture), guessing whether one comes next costs
+      // more than passing over an empty run every time; where they are rare (every block
+      // changes), the guess is nearly always right and cheaper.
+      const bool manyRuns = runs > 2 * words++;
+      for (;;) {
+        if (bits == 0) {
+          cv.Skip(n);
           break;
         }
-        const int top = 31 - std::countl_zero(rest);
-        if (top < m) {
-          cv.Skip(m - top);
-          m = top;
+        const int skipped = std::countl_zero(bits);
+        if (manyRuns || skipped > 0) {
+          runs += skipped > 0;
+          cv.Skip(skipped);
           if (cv.y >= cv.rowLimit) break;
         }
-        if (m == 0) {
-          if (p < 0) return true;
+        bits <<= skipped + 1;  // the skipped blocks and the coded bit
+        n -= skipped + 1;
+        if (n == 0) {
+          if (left(r) < 0) return true;
           if (!r.Has(4)) return false;
-          flags = Be32(r.cur);
+          bits = uint64_t{Be32(r.cur)} << 32;
+          n = 32;
           r.cur += 4;
-          p -= 4;
-          m = 31;
-        } else {
-          --m;
         }
-        if (flags >> m & 1u) {
-          if (!r.Has(4)) return false;
-          Mode<Bpp>::V4(cv, v4, r.cur);
-          r.cur += 4;
-          p -= 4;
-        } else {
-          if (!r.Has(1)) return false;
-          Mode<Bpp>::V1(cv, v1[*r.cur]);
-          r.cur += 1;
-          p -= 1;
-        }
-        cv.Advance();
+        const bool isV4 = bits >> 63;
+        bits <<= 1;
+        --n;
+        if (!CodedBlock<Bpp>(r, cv, v4, v1, isV4)) return false;
+        if (cv.Advance() || n == 0) break;
       }
     }
     return true;
@@ -258,16 +281,16 @@ template <int Bpp>
 }
 
 template <int Bpp>
-[[gnu::noinline]] bool V1OnlyBlocks(ChunkReader& reader, int32_t p, Canvas& canvas,
+[[gnu::noinline]] bool V1OnlyBlocks(ChunkReader& reader, int32_t p, Canvas<Bpp>& canvas,
                                     const Codebook& v1) {
-  Canvas cv = canvas;
+  Canvas<Bpp> cv = canvas;
   ChunkReader r = reader;
+  const PayloadLeft left{r.cur, p};
   const bool ok = [&] {
-    while (p > 0 && cv.y < cv.rowLimit) {
+    while (left(r) > 0 && cv.y < cv.rowLimit) {
       if (!r.Has(1)) return false;
-      Mode<Bpp>::V1(cv, v1[*r.cur]);
+      Mode<Bpp>::V1(cv, v1, *r.cur);
       r.cur += 1;
-      p -= 1;
       cv.Advance();
     }
     return true;
@@ -278,7 +301,7 @@ template <int Bpp>
 }
 
 template <int Bpp>
-bool RunChunk(uint16_t id, ChunkReader& r, int32_t p, Canvas& cv, Codebook& v4, Codebook& v1) {
+bool RunChunk(uint16_t id, ChunkReader& r, int32_t p, Canvas<Bpp>& cv, Codebook& v4, Codebook& v1) {
   switch (id) {
     case 0x2000: return FullUpdate<Bpp>(r, p, v4, false);
     case 0x2200: return FullUpdate<Bpp>(r, p, v1, false);
@@ -317,7 +340,7 @@ int32_t EnsureCodebooks(CinepakContext& ctx, uint32_t strips) {
 
 template <int Bpp>
 int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t length,
-                     uint32_t strips, Canvas& cv, uint32_t width, uint32_t height) {
+                     uint32_t strips, Canvas<Bpp>& cv, uint32_t width, uint32_t height) {
   const uint8_t* const base = data.data();
   const size_t size = data.size();
   size_t pos = 10;
@@ -345,8 +368,7 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
       return kCinepakBadStrip;
     }
     cv.rowLimit += height;
-    cv.x = 0;
-    cv.EnterRow();
+    cv.EnterRow(0);
     int32_t left = int32_t{stripSize} - 12;
     pos += 12;
     while (left > 0) {
@@ -371,7 +393,7 @@ constexpr auto Be24 = platform::LoadBe24;
 // keeps its own.
 template <int Bpp>
 int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data, int64_t length,
-                             uint32_t strips, Canvas& cv, uint32_t width, uint32_t height) {
+                             uint32_t strips, Canvas<Bpp>& cv, uint32_t width, uint32_t height) {
   const uint8_t* const base = data.data();
   const size_t size = data.size();
   const bool ownCodebooks = base[0] & 1u;
@@ -404,11 +426,11 @@ int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data,
     if (stripSize < 12 || x2 > width4 || bottom > height4 || x1 >= x2 || top >= bottom) {
       return kCinepakBadStrip;
     }
-    cv.left = cv.x = x1;
+    cv.left = x1;
     cv.right = x2;
     cv.y = top;
     cv.rowLimit = bottom;
-    cv.EnterRow();
+    cv.EnterRow(x1);
     const size_t stripEnd = std::min(size, pos + stripSize);
     pos += 12;
     while (pos < stripEnd && stripEnd - pos >= 4) {
@@ -428,34 +450,38 @@ int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data,
 
 enum class Strips { Specified, Extended };
 
-template <Strips Kind>
-int32_t DecodeFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
-                    std::span<uint8_t> pixels, uint32_t width, uint32_t height,
-                    int32_t bitsPerPixel) {
-  const size_t bpp = bitsPerPixel == 32 ? 4 : 3;
-  if (data.size() < 10) return kCinepakPastEnd;
-  uint32_t strips = Be16(data.data() + 8);
-  if constexpr (Kind == Strips::Extended) strips = std::min(strips, kMaxExtendedStrips);
-  if (const int32_t r = EnsureCodebooks(context, strips); r != kCinepakOk) return r;
-
-  Canvas cv;
+template <Strips Kind, int Bpp>
+int32_t DecodeInto(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
+                   uint32_t strips, std::span<uint8_t> pixels, uint32_t width, uint32_t height) {
+  Canvas<Bpp> cv;
   cv.pixels = pixels.data();
   cv.width = width;
   cv.right = width;
-  cv.bpp = bpp;
-  cv.stride = static_cast<size_t>(width) * bpp;
+  cv.stride = size_t{width} * Bpp;
   // A picture array smaller than width x height (it never is from the reader) is painted only
   // as far as it goes.
   cv.paintRows = cv.stride == 0
                      ? 0
                      : std::min<int64_t>(height, static_cast<int64_t>(pixels.size() / cv.stride));
   if constexpr (Kind == Strips::Extended) {
-    if (bpp == 4) return DecodeStripsExtended<4>(context, data, length, strips, cv, width, height);
-    return DecodeStripsExtended<3>(context, data, length, strips, cv, width, height);
+    return DecodeStripsExtended<Bpp>(context, data, length, strips, cv, width, height);
   } else {
-    if (bpp == 4) return DecodeStrips<4>(context, data, length, strips, cv, width, height);
-    return DecodeStrips<3>(context, data, length, strips, cv, width, height);
+    return DecodeStrips<Bpp>(context, data, length, strips, cv, width, height);
   }
+}
+
+template <Strips Kind>
+int32_t DecodeFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
+                    std::span<uint8_t> pixels, uint32_t width, uint32_t height,
+                    int32_t bitsPerPixel) {
+  if (data.size() < 10) return kCinepakPastEnd;
+  uint32_t strips = Be16(data.data() + 8);
+  if constexpr (Kind == Strips::Extended) strips = std::min(strips, kMaxExtendedStrips);
+  if (const int32_t r = EnsureCodebooks(context, strips); r != kCinepakOk) return r;
+  if (bitsPerPixel == 32) {
+    return DecodeInto<Kind, 4>(context, data, length, strips, pixels, width, height);
+  }
+  return DecodeInto<Kind, 3>(context, data, length, strips, pixels, width, height);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -171,28 +172,43 @@ double ThreadSeconds() {
 
 // Frames per second of thread CPU time over whole passes of the clip, best of several rounds.
 template <typename DecodeAll>
+double PassFramesPerSecond(DecodeAll&& decodeAll) {
+  const double t0 = ThreadSeconds();
+  constexpr int kPasses = 10;
+  for (int p = 0; p < kPasses; ++p) decodeAll();
+  return kPasses * kFrames / (ThreadSeconds() - t0);
+}
+
+template <typename DecodeAll>
 double FramesPerSecond(DecodeAll&& decodeAll) {
   double best = 0;
-  for (int round = 0; round < 7; ++round) {
-    const double t0 = ThreadSeconds();
-    constexpr int kPasses = 10;
-    for (int p = 0; p < kPasses; ++p) decodeAll();
-    const double s = ThreadSeconds() - t0;
-    best = std::max(best, kPasses * kFrames / s);
-  }
+  for (int round = 0; round < 7; ++round) best = std::max(best, PassFramesPerSecond(decodeAll));
   return best;
+}
+
+// Both decoders' best rounds, taken in turn: on a shared machine a busy spell then slows both
+// alike instead of only the one that happened to run in it.
+template <typename DecodeA, typename DecodeB>
+std::pair<double, double> FramesPerSecondInTurn(DecodeA&& a, DecodeB&& b) {
+  double bestA = 0, bestB = 0;
+  for (int round = 0; round < 11; ++round) {
+    bestA = std::max(bestA, PassFramesPerSecond(a));
+    bestB = std::max(bestB, PassFramesPerSecond(b));
+  }
+  return {bestA, bestB};
 }
 
 void PrintSpeed(int which) {
   const auto& frames = TheClip(which).frames;
   OurDecoder ours;
   LibavDecoder libav(which);
-  const double oursFps = FramesPerSecond([&] {
-    for (const auto& f : frames) ours.Decode(f);
-  });
-  const double libavFps = FramesPerSecond([&] {
-    for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
-  });
+  const auto [oursFps, libavFps] = FramesPerSecondInTurn(
+      [&] {
+        for (const auto& f : frames) ours.Decode(f);
+      },
+      [&] {
+        for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
+      });
   std::printf("\n320x240 Cinepak, %d frames of %s, one thread (CPU time):\n", kFrames,
               kSources[which]);
   std::printf("  ours:       %10.0f frames/s\n", oursFps);
@@ -216,6 +232,8 @@ std::string WriteClipStream(int which) {
 // Runs a command to its end; its wall-clock and its own CPU seconds (user + system).
 bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
   timespec t0{}, t1{};
+  // The child's freopen would otherwise print what this process still has buffered again.
+  std::fflush(stdout);
   clock_gettime(CLOCK_MONOTONIC, &t0);
   const pid_t pid = fork();
   if (pid == 0) {

@@ -30,9 +30,10 @@ TEST(CinepakCodebook, ColourEntryBothModesAgree) {
   };
   for (const auto& c : cases) {
     CodebookEntry e32, e24;
-    LoadCodebookEntry32(e32, c.bytes.data(), false);
+    PixelQuad q32;
+    LoadCodebookEntry32(e32, q32, c.bytes.data(), false);
     LoadCodebookEntry24(e24, c.bytes.data(), false);
-    const uint32_t words[4] = {e32.P0, e32.P1, e32.P2, e32.P3};
+    const uint32_t words[4] = {q32.P0, q32.P1, q32.P2, q32.P3};
     const Rgb bytes24[4] = {{e24.R0, e24.G0, e24.B0},
                             {e24.R1, e24.G1, e24.B1},
                             {e24.R2, e24.G2, e24.B2},
@@ -42,14 +43,14 @@ TEST(CinepakCodebook, ColourEntryBothModesAgree) {
       EXPECT_EQ(bytes24[i], c.pixels[i]) << i;
       EXPECT_EQ(words[i] >> 24, 0u);
     }
-    // Each loader leaves the other mode's colours alone.
+    // The 32-bit loader leaves the 24-bit colours alone.
     EXPECT_EQ(e32.R0 | e32.G3 | e32.B2, 0);
-    EXPECT_EQ(e24.P0 | e24.P3, 0u);
   }
   CodebookEntry e;
+  PixelQuad q;
   const uint8_t first[6] = {100, 150, 200, 250, 0xFE, 10};
-  LoadCodebookEntry32(e, first, false);
-  EXPECT_EQ(e.P0, 120u * 65536 + 91 * 256 + 96);
+  LoadCodebookEntry32(e, q, first, false);
+  EXPECT_EQ(q.P0, 120u * 65536 + 91 * 256 + 96);
   EXPECT_EQ(e.U, -2);
   EXPECT_EQ(e.V, 10);
 }
@@ -57,13 +58,14 @@ TEST(CinepakCodebook, ColourEntryBothModesAgree) {
 TEST(CinepakCodebook, GreyEntryRepeatsLuma) {
   const uint8_t bytes[4] = {0, 128, 255, 7};
   CodebookEntry e;
+  PixelQuad q;
   e.U = 5;
   e.V = 5;
-  LoadCodebookEntry32(e, bytes, true);
-  EXPECT_EQ(e.P0, 0u);
-  EXPECT_EQ(e.P1, 0x808080u);
-  EXPECT_EQ(e.P2, 0xFFFFFFu);
-  EXPECT_EQ(e.P3, 0x070707u);
+  LoadCodebookEntry32(e, q, bytes, true);
+  EXPECT_EQ(q.P0, 0u);
+  EXPECT_EQ(q.P1, 0x808080u);
+  EXPECT_EQ(q.P2, 0xFFFFFFu);
+  EXPECT_EQ(q.P3, 0x070707u);
   EXPECT_EQ(e.U, 0);
   EXPECT_EQ(e.V, 0);
   LoadCodebookEntry24(e, bytes, true);
@@ -83,7 +85,7 @@ TEST(CinepakCodebook, ClampTableEnds) {
 }
 
 TEST(CinepakCodebook, WritersPlacePixels) {
-  CodebookEntry e[4];
+  PixelQuad e[4];
   for (int i = 0; i < 4; ++i) {
     e[i].P0 = 0x10 * i + 1, e[i].P1 = 0x10 * i + 2, e[i].P2 = 0x10 * i + 3, e[i].P3 = 0x10 * i + 4;
   }

@@ -122,8 +122,8 @@ TEST(CinepakDecoder, FullUpdatesLoadWholeEntriesOnly) {
   const Codebook& v1 = *ctx->V1[0];
   EXPECT_EQ(v4[2].Y0, 3);
   EXPECT_EQ(v4[3].Y0, 0);  // the 5 spare bytes were stepped over, not loaded
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(v1[i].P3, Grey(uint8_t(5 + i)));
-  EXPECT_EQ(v1[5].P0, 0u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(v1.Pixels[i].P3, Grey(uint8_t(5 + i)));
+  EXPECT_EQ(v1.Pixels[5].P0, 0u);
 }
 
 TEST(CinepakDecoder, PartialUpdateFollowsFlagBits) {
