@@ -33,8 +33,12 @@ void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v) {
   v.extended = args.Flag(kExtendedOption.Key());
 }
 
+std::string ExtendedHintMessage(const std::string& file, const char* phrase) {
+  return phrase ? file + ": " + viewer::ExtendedHintLine(phrase, "(-x)") : std::string();
+}
+
 void PrintExtendedHint(const std::string& file, const char* phrase) {
-  if (phrase) Complain(file + ": " + viewer::ExtendedHintLine(phrase, "(-x)"));
+  if (phrase) Complain(ExtendedHintMessage(file, phrase));
 }
 
 }  // namespace qm::cli

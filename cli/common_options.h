@@ -25,5 +25,7 @@ void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v);
 
 // The one-line hint on stderr that an extended reader would read `file` (better).
 void PrintExtendedHint(const std::string& file, const char* phrase);
+// The same line, for printing later; empty when there is no hint.
+std::string ExtendedHintMessage(const std::string& file, const char* phrase);
 
 }  // namespace qm::cli

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
@@ -11,6 +14,7 @@
 #include "viewer/directory_list.h"
 #include "viewer/display_file.h"
 #include "viewer/image_folders.h"
+#include "viewer/ordered_picture_writer.h"
 #include "viewer/picture_writer.h"
 
 namespace qm::cli {
@@ -22,43 +26,52 @@ constexpr OptionSpec kOptions[] = {
     {"-o", nullptr, "OUT", "the output file (one FILE), or an existing directory for them"},
 };
 
-// Exit status of one file.
-int ConvertOne(viewer::ViewerState& v, const std::string& file, const std::string& out,
-               viewer::PictureFormat format, viewer::ScreenBitmap& image1,
-               viewer::ScreenBitmap& frameBitmap, viewer::PictureEncoder& encoder) {
+// What one file came to: its messages so far, in order, and the picture to write, if any.
+struct Converted {
+  int status = kExitOk;
+  std::vector<std::string> complaints;
+  std::string target;  // empty: nothing to write
+};
+
+Converted ConvertOne(viewer::ViewerState& v, const std::string& file, const std::string& out,
+                     viewer::ScreenBitmap& image1, viewer::ScreenBitmap& frameBitmap) {
+  Converted c;
   viewer::DisplayTrace trace;
   const int shown = viewer::DisplayFile(v, file, image1, frameBitmap, &trace);
-  PrintExtendedHint(file, trace.extendedHint);
+  if (trace.extendedHint) c.complaints.push_back(ExtendedHintMessage(file, trace.extendedHint));
+  auto refuse = [&](int status, std::string why) {
+    c.status = status;
+    c.complaints.push_back(file + ": " + std::move(why));
+    return std::move(c);
+  };
   if (shown != viewer::kDisplayShown) {
-    if (NoReaderCouldOpen(trace)) {
-      Complain(file + ": " + CannotOpenReason(file));
-      return kExitFailure;
-    }
-    Complain(file + ": " + CascadeReason(trace));
-    return kExitWrongInput;
+    if (NoReaderCouldOpen(trace)) return refuse(kExitFailure, CannotOpenReason(file));
+    return refuse(kExitWrongInput, CascadeReason(trace));
   }
   if (trace.shown == viewer::ShownKind::Sound) {
-    Complain(file + ": nothing to save: a stream of sound only (audio writes it as WAV)");
-    return kExitWrongInput;
+    return refuse(kExitWrongInput,
+                  "nothing to save: a stream of sound only (audio writes it as WAV)");
   }
   if (image1.Empty()) {
-    Complain(file + ": nothing to save: the " + viewer::ShownKindName(trace.shown) +
-             " reader (0) gave an empty picture, " + std::to_string(v.picture.PictureWidth) +
-             " x " + std::to_string(v.picture.PictureHeight));
-    return kExitWrongInput;
+    return refuse(kExitWrongInput, "nothing to save: the " +
+                                       std::string(viewer::ShownKindName(trace.shown)) +
+                                       " reader (0) gave an empty picture, " +
+                                       std::to_string(v.picture.PictureWidth) + " x " +
+                                       std::to_string(v.picture.PictureHeight));
   }
   // Nothing is written inside a disc image: the picture goes under ext_IMAGENAME beside it.
   std::string where;
-  const std::string target = viewer::WritableOutputPath(out, &where);
-  if (!where.empty()) Complain(where);
-  if (target.empty()) return kExitFailure;
-  const viewer::WriteResult w = viewer::WritePicture(encoder, image1, target, format);
-  if (!w) {
-    Complain(w.error);
-    return kExitFailure;
-  }
-  Print(target + '\n');
-  return kExitOk;
+  c.target = viewer::WritableOutputPath(out, &where);
+  if (!where.empty()) c.complaints.push_back(std::move(where));
+  if (c.target.empty()) c.status = kExitFailure;
+  return c;
+}
+
+// Threads besides the calling one that compress PNG pictures while the next files are decoded.
+unsigned PngHelpers(size_t files, viewer::PictureFormat format) {
+  if (files < 2 || format != viewer::PictureFormat::Png) return 0;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores, 1u, 4u) - 1;
 }
 
 int Run(const CommandArgs& args) {
@@ -76,16 +89,38 @@ int Run(const CommandArgs& args) {
   ApplyExtended(args, v);
   // Kept from file to file, as are the picture and file buffers inside the viewer state.
   viewer::ScreenBitmap image1, frameBitmap;
-  viewer::PictureEncoder encoder;
   int status = kExitOk;
+  // Each file's messages and its picture's line come in the order of the files, as if each
+  // picture were written before the next file is read.
+  viewer::OrderedPictureWriter writer(*format, PngHelpers(args.operands.size(), *format));
   for (const auto& file : args.operands) {
     const std::string out =
         outIsDirectory
             ? viewer::SaveName(viewer::JoinPath(*outOption, platform::FileNamePart(file)), *format)
         : outOption ? *outOption
                     : viewer::SaveName(file, *format);
-    status = std::max(status, ConvertOne(v, file, out, *format, image1, frameBitmap, encoder));
+    writer.BeforeReading(file);
+    Converted c = ConvertOne(v, file, out, image1, frameBitmap);
+    status = std::max(status, c.status);
+    if (c.target.empty()) {
+      writer.Say([complaints = std::move(c.complaints)](const viewer::WriteResult*) {
+        for (const auto& line : complaints) Complain(line);
+      });
+      continue;
+    }
+    writer.Write(image1, c.target,
+                 [complaints = std::move(c.complaints), target = c.target,
+                  &status](const viewer::WriteResult* w) {
+                   for (const auto& line : complaints) Complain(line);
+                   if (!*w) {
+                     Complain(w->error);
+                     status = std::max(status, kExitFailure);
+                     return;
+                   }
+                   Print(target + '\n');
+                 });
   }
+  writer.Finish();
   return status;
 }
 

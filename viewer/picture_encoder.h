@@ -16,6 +16,18 @@ namespace qm::viewer {
 
 enum class PictureFormat { Bmp, Png };
 
+// A PNG's rows, filtered and waiting to be compressed. Filtering is the half of the encoding that
+// reads the bitmap, so a batch can prepare one picture while another is being compressed.
+struct PngRows {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool alpha = false;  // RGBA: some pixel is transparent
+  GrowBuffer bytes;
+};
+
+// Fills `rows` from a bitmap that is not empty. Throws std::bad_alloc when memory runs out.
+void FilterPngRows(const ScreenBitmap& bitmap, PngRows& rows);
+
 class PictureEncoder {
  public:
   PictureEncoder();
@@ -26,6 +38,8 @@ class PictureEncoder {
   // The whole file in `out` (its size is the file's length); nothing for an empty bitmap.
   // Throws std::bad_alloc when memory runs out.
   void EncodeInto(const ScreenBitmap& bitmap, PictureFormat format, GrowBuffer& out);
+  // The other half of a PNG: the whole file in `out` from rows that FilterPngRows made.
+  void CompressPng(const PngRows& rows, GrowBuffer& out);
   // The same into the encoder's own buffer, valid until the next call.
   std::span<const uint8_t> Encode(const ScreenBitmap& bitmap, PictureFormat format) {
     EncodeInto(bitmap, format, out_);
@@ -37,7 +51,7 @@ class PictureEncoder {
     void operator()(libdeflate_compressor* c) const;
   };
   std::unique_ptr<libdeflate_compressor, FreeCompressor> deflate_;
-  GrowBuffer rows_;  // PNG rows, filtered, before compression
+  PngRows rows_;
   GrowBuffer out_;
 };
 

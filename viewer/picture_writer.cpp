@@ -92,7 +92,7 @@ WriteResult WritePicture(PictureEncoder& encoder, const ScreenBitmap& bitmap,
   try {
     bytes = encoder.Encode(bitmap, format);
   } catch (const std::bad_alloc&) {
-    return {false, "cannot encode " + path + ": out of memory"};
+    return {false, OutOfMemoryError(path)};
   }
   OutputFile out(path);
   return out.CommitWhole(bytes);

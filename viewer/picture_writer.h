@@ -37,6 +37,11 @@ WriteResult WritePicture(const ScreenBitmap& bitmap, const std::string& path, Pi
 WriteResult WritePicture(PictureEncoder& encoder, const ScreenBitmap& bitmap,
                          const std::string& path, PictureFormat format);
 
+// The error text of a picture that could not be encoded for want of memory.
+inline std::string OutOfMemoryError(const std::string& path) {
+  return "cannot encode " + path + ": out of memory";
+}
+
 // The error text of a refused empty picture.
 inline constexpr std::string_view kEmptyPictureError = "the picture is empty";
 

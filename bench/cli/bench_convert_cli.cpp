@@ -257,10 +257,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // --jobs-only: only the convert-dir comparison.
-  const bool jobsOnly = argc == 2 && std::string(argv[1]) == "--jobs-only";
-  if (!jobsOnly) ConvertFigures(work, photo);
-  ConvertDirFigures(work, photo);
+  // --jobs-only: only the convert-dir comparison; --convert-only: only `convert`.
+  const std::string only = argc == 2 ? argv[1] : "";
+  if (only != "--jobs-only") ConvertFigures(work, photo);
+  if (only != "--convert-only") ConvertDirFigures(work, photo);
   fs::remove_all(work);
   return 0;
 }

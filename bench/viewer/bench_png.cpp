@@ -1,8 +1,10 @@
 // PNG encoders compared on the same pictures: 16 cels of 320 x 240 with 16-bit colour, cut from
-// natural-looking content (ImageMagick's plasma fractal) and decoded as `convert` decodes them.
-// For each: milliseconds a picture (best of 5 rounds) and bytes a picture. The first row is what
-// `convert --format png` wrote before; the last is what it writes now.
+// natural-looking content (ImageMagick's plasma fractal), and 16 coded 8-bit cels of the same cuts
+// reduced to a 32-colour palette (drawn art to a compressor), each decoded as `convert` decodes
+// it. For each: milliseconds a picture (best of 5 rounds) and bytes a picture. The first row is
+// what `convert --format png` wrote first; the last is what it writes now.
 
+#include <libdeflate.h>
 #include <png.h>
 #include <spng.h>
 
@@ -29,7 +31,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kPictures = 16;
 
-std::vector<ScreenBitmap> Pictures() {
+enum class Kind { Photograph, Palette };
+
+std::vector<ScreenBitmap> Pictures(Kind kind) {
   const std::string ppm = (std::filesystem::temp_directory_path() / "qm-bench-plasma.ppm").string();
   const std::string cmd =
       "convert -size 1280x832 -seed 7 plasma:fractal -depth 8 '" + ppm + "' 2>/dev/null";
@@ -50,9 +54,18 @@ std::vector<ScreenBitmap> Pictures() {
     qm::stillgen::CelPicture c;
     c.width = 320;
     c.height = 240;
-    c.bpp = 16;
-    c.coded = false;
-    for (uint16_t v : qm::stillgen::ToRgb555(cut)) c.values.push_back(v);
+    if (kind == Kind::Photograph) {
+      c.bpp = 16;
+      c.coded = false;
+      for (uint16_t v : qm::stillgen::ToRgb555(cut)) c.values.push_back(v);
+    } else {
+      const qm::stillgen::IndexedPicture indexed = qm::stillgen::Quantise(cut, 32);
+      c.bpp = 8;
+      c.coded = true;
+      c.packed = true;
+      c.values = indexed.values;
+      c.plut = indexed.plut;
+    }
     const Bytes file = qm::stillgen::BuildCel(c);
     qm::still::PictureBuffer picture;
     qm::still::CelState cel;
@@ -141,6 +154,35 @@ size_t Libspng(const ScreenBitmap& b, int level, int filter) {
   return size;
 }
 
+// What our encoder did before it told drawn art from photographs: Sub on every row, filtered from
+// the words into a buffer kept from picture to picture, libdeflate level 1; the PNG framing (57
+// bytes) is counted, not written.
+struct SubEverywhere {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+  Bytes rows, out;
+  ~SubEverywhere() { libdeflate_free_compressor(c); }
+  size_t operator()(const ScreenBitmap& b) {
+    const size_t ch = HasTransparent(b) ? 4 : 3;
+    rows.resize((size_t(b.Width) * ch + 1) * size_t(b.Height));
+    uint8_t* dst = rows.data();
+    for (int32_t y = 0; y < b.Height; ++y) {
+      *dst++ = 1;
+      uint8_t left[4] = {0, 0, 0, 0};
+      for (int32_t x = 0; x < b.Width; ++x, dst += ch) {
+        const uint32_t w = b.Row(y)[x];
+        const uint8_t px[4] = {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                               uint8_t((w >> 24) == 0xFF ? 0 : 0xFF)};
+        for (size_t i = 0; i < ch; ++i) {
+          dst[i] = uint8_t(px[i] - left[i]);
+          left[i] = px[i];
+        }
+      }
+    }
+    out.resize(libdeflate_zlib_compress_bound(c, rows.size()));
+    return 57 + libdeflate_zlib_compress(c, rows.data(), rows.size(), out.data(), out.size());
+  }
+};
+
 void Row(const char* name, const std::vector<ScreenBitmap>& pictures,
          const std::function<size_t(const ScreenBitmap&)>& encode) {
   double best = 1e9;
@@ -156,13 +198,9 @@ void Row(const char* name, const std::vector<ScreenBitmap>& pictures,
               best * 1e3 / double(pictures.size()), double(bytes) / double(pictures.size()));
 }
 
-}  // namespace
-
-int main() {
-  const auto pictures = Pictures();
-  std::printf("PNG encoders on %d cels of 320 x 240, 16-bit colour (best of 5 rounds):\n",
-              kPictures);
-  Row("libpng level 6 RGBA, adaptive filters (before)", pictures,
+void Compare(const char* title, const std::vector<ScreenBitmap>& pictures) {
+  std::printf("%s (best of 5 rounds):\n", title);
+  Row("libpng level 6 RGBA, adaptive filters (first)", pictures,
       [](const ScreenBitmap& b) { return Libpng(b, 6, 0, true); });
   Row("libpng level 1 RGB, Sub", pictures,
       [](const ScreenBitmap& b) { return Libpng(b, 1, PNG_FILTER_SUB, false); });
@@ -170,9 +208,19 @@ int main() {
       [](const ScreenBitmap& b) { return Libspng(b, 1, SPNG_FILTER_CHOICE_SUB); });
   Row("libspng level 3 RGB, no filter", pictures,
       [](const ScreenBitmap& b) { return Libspng(b, 3, SPNG_DISABLE_FILTERING); });
+  SubEverywhere before;
+  Row("libdeflate level 1 RGB, Sub (before)", pictures,
+      [&](const ScreenBitmap& b) { return before(b); });
   qm::viewer::PictureEncoder encoder;
-  Row("libdeflate level 1 RGB, Sub (now)", pictures, [&](const ScreenBitmap& b) {
+  Row("libdeflate level 1 RGB, None or Sub (now)", pictures, [&](const ScreenBitmap& b) {
     return encoder.Encode(b, qm::viewer::PictureFormat::Png).size();
   });
+}
+
+}  // namespace
+
+int main() {
+  Compare("PNG encoders on 16 cels of 320 x 240, 16-bit colour", Pictures(Kind::Photograph));
+  Compare("\nThe same cuts as coded 8-bit cels with a 32-colour palette", Pictures(Kind::Palette));
   return 0;
 }

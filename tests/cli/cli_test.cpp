@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "cli_run.h"
 #include "tests/viewer/viewer_fixtures.h"
 #include "tools/archive/big_builder.h"
@@ -113,6 +116,44 @@ TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("convert-dir [-x] [--format bmp|png] [-j N]"), std::string::npos);
+}
+
+// Many files in one call: each file's line or complaint comes in its place, whatever is still
+// being written, and a file written earlier in the call is read as written (PNG pictures are
+// compressed while the next files are read).
+TEST_F(CliTest, ConvertOfManyFilesReportsEachInItsPlace) {
+  Cel("a.cel", 3);
+  dir.Write("b.cel", viewer::testing::CodedCel(4, 2, 8, {}));  // uses a.cel's palette
+  dir.WriteText("t.txt", "hello");
+  dir.Write("empty.cel", viewer::testing::CodedCel(0, 2, 8, viewer::testing::Palette(1)));
+  Cel("c.cel", 4);
+  Cel("d.cel", 5);
+  for (const std::string format : {"bmp", "png"}) {
+    SCOPED_TRACE(format);
+    const std::string ext = "." + format;
+    std::filesystem::create_directory(dir.File("c.cel" + ext));  // its picture cannot be written
+    const CliRun r = Cli({"convert", "--format", format, "a.cel", "a.cel" + ext, "t.txt", "b.cel",
+                          "missing.cel", "empty.cel", "c.cel", "d.cel"},
+                         dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "a.cel" + ext + "\nb.cel" + ext + "\nd.cel" + ext + "\n");
+    EXPECT_EQ(ReadAll(dir.File("a.cel" + ext)), ReadAll(dir.File("b.cel" + ext)));
+    const std::vector<std::string> starts = {
+        "quillmoor-cli: a.cel" + ext + ": not a picture",
+        "quillmoor-cli: t.txt: not a picture",
+        "quillmoor-cli: missing.cel: cannot open the file",
+        "quillmoor-cli: empty.cel: nothing to save",
+        "quillmoor-cli: ",  // the failed write of c.cel's picture
+    };
+    std::istringstream lines(r.err);
+    std::string line;
+    for (const auto& start : starts) {
+      ASSERT_TRUE(std::getline(lines, line)) << r.err;
+      EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+    std::filesystem::remove(dir.File("c.cel" + ext));
+  }
 }
 
 TEST_F(CliTest, VersionAndTheExtendedSwitchOnEveryReadingCommand) {

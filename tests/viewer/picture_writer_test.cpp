@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "viewer/ordered_picture_writer.h"
 #include "viewer_fixtures.h"
 
 namespace qm::viewer {
@@ -88,6 +89,20 @@ ScreenBitmap Noisy(int32_t w, int32_t h, int transparent) {
   return b;
 }
 
+// Drawn art: rectangles of a few palette colours meeting at hard edges (the kind the encoder
+// stores unfiltered), then `transparent` pixels marked unwritten.
+ScreenBitmap Drawn(int32_t w, int32_t h, int transparent) {
+  constexpr uint32_t kPalette[] = {0x00F80000u, 0x0000F800u, 0x000000F8u, 0x00F8F8F8u, 0x00102030u};
+  ScreenBitmap b;
+  ResizeBitmap(b, w, h);
+  for (size_t i = 0; i < b.Words.size(); ++i) {
+    const size_t x = i % size_t(w), y = i / size_t(w);
+    b.Words[i] = kPalette[(x / 7 + y / 5 + (x * y) / 97) % 5];
+  }
+  for (int k = 0; k < transparent; ++k) b.Words[size_t(k) * 7919 % b.Words.size()] |= 0xFF000000u;
+  return b;
+}
+
 TEST(WritePng, DecodesWithLibpngToTheColoursAndTransparencyOfEveryPixel) {
   TempDir dir;
   PictureEncoder encoder;  // one for all, as a batch uses it: big, small, big again
@@ -95,11 +110,15 @@ TEST(WritePng, DecodesWithLibpngToTheColoursAndTransparencyOfEveryPixel) {
     int32_t w, h;
     int transparent;
     uint8_t colourType;  // 2 RGB, 6 RGBA
-  } cases[] = {{320, 240, 0, 2}, {320, 240, 5, 6}, {1, 1, 0, 2},    {1, 1, 1, 6},
-               {3, 200, 1, 6},   {641, 3, 0, 2},   {320, 240, 0, 2}};
+    bool drawn;
+  } cases[] = {{320, 240, 0, 2, false}, {320, 240, 5, 6, false}, {1, 1, 0, 2, false},
+               {1, 1, 1, 6, false},     {3, 200, 1, 6, false},   {641, 3, 0, 2, false},
+               {320, 240, 0, 2, false}, {320, 240, 0, 2, true},  {320, 240, 9, 6, true},
+               {2, 9, 0, 2, true},      {641, 3, 1, 6, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-    const ScreenBitmap b = Noisy(c.w, c.h, c.transparent);
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.drawn ? " drawn" : ""));
+    const ScreenBitmap b =
+        c.drawn ? Drawn(c.w, c.h, c.transparent) : Noisy(c.w, c.h, c.transparent);
     const std::string path = dir.File("n.png");
     ASSERT_TRUE(WritePicture(encoder, b, path, PictureFormat::Png));
     const Bytes file = testing::ReadAll(path);
@@ -156,6 +175,63 @@ TEST(WritePicture, FailedWriteIsReportedAndLeavesNothingThatLooksComplete) {
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken"});
   }
+}
+
+// A batch through the ordered writer: whatever the number of helpers, every file holds what
+// WritePicture alone writes, and the reports come in the order given.
+TEST(OrderedPictureWriter, WritesAndReportsAsWritingEachAtOnceWould) {
+  const std::vector<ScreenBitmap> pictures = {
+      Noisy(320, 240, 0),   Drawn(320, 240, 3), Noisy(1, 1, 1),
+      Noisy(1100, 1000, 0),  // over what is held: written at once, after those before it
+      Drawn(641, 3, 0),     Noisy(320, 240, 7), Drawn(2, 9, 0)};
+  TempDir alone;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_TRUE(WritePicture(pictures[i], alone.File(std::to_string(i)), PictureFormat::Png));
+  }
+  for (unsigned helpers : {0u, 1u, 2u}) {
+    SCOPED_TRACE(std::to_string(helpers) + " helpers");
+    TempDir dir;
+    std::vector<std::string> reports;
+    OrderedPictureWriter writer(PictureFormat::Png, helpers);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const std::string name = std::to_string(i);
+      writer.Write(pictures[i], dir.File(name), [&reports, name](const WriteResult* w) {
+        reports.push_back(name + (*w ? " written" : " failed"));
+      });
+      writer.Say([&reports, name](const WriteResult* w) {
+        reports.push_back(name + (w ? " ?" : " said"));
+      });
+      if (i == 2) {
+        writer.Write(pictures[i], dir.File("missing/p"), [&reports](const WriteResult* w) {
+          reports.push_back(*w ? "missing/p written" : "missing/p failed");
+        });
+      }
+    }
+    writer.Finish();
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const std::string name = std::to_string(i);
+      expected.insert(expected.end(), {name + " written", name + " said"});
+      if (i == 2) expected.push_back("missing/p failed");
+      EXPECT_EQ(testing::ReadAll(dir.File(name)), testing::ReadAll(alone.File(name))) << name;
+    }
+    EXPECT_EQ(reports, expected);
+  }
+}
+
+// A file about to be read whose name ends as the pictures' do may be one of them: everything
+// waiting is written first.
+TEST(OrderedPictureWriter, WritesWhatWaitsBeforeAFileThatMayBeOneOfItsPicturesIsRead) {
+  TempDir dir;
+  int reported = 0;
+  OrderedPictureWriter writer(PictureFormat::Png, 1);
+  for (int i = 0; i < 3; ++i) {
+    writer.Write(Noisy(320, 240, 0), dir.File(std::to_string(i) + ".png"),
+                 [&reported](const WriteResult* w) { reported += *w ? 1 : 100; });
+  }
+  writer.BeforeReading(dir.File("1.PNG"));
+  EXPECT_EQ(reported, 3);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"0.png", "1.png", "2.png"}));
 }
 
 TEST(SaveName, AppendsToTheWholeName) {
