@@ -322,6 +322,12 @@ bool RunChunk(uint16_t id, ChunkReader& r, int32_t p, Canvas<Bpp>& cv, Codebook&
 int32_t EnsureCodebooks(CinepakContext& ctx, uint32_t strips) {
   if (strips <= ctx.StripsWithCodebooks) return kCinepakOk;
   if (strips >= kMaxCinepakStrips) return kCinepakTooManyStrips;
+  try {
+    ctx.V4.resize(std::max<size_t>(ctx.V4.size(), strips));
+    ctx.V1.resize(std::max<size_t>(ctx.V1.size(), strips));
+  } catch (const std::bad_alloc&) {
+    return ctx.V4.size() < strips ? kCinepakNoV4Codebook : kCinepakNoV1Codebook;
+  }
   for (uint32_t i = ctx.StripsWithCodebooks; i < strips; ++i) {
     try {
       if (!ctx.V4[i]) ctx.V4[i] = std::make_unique<Codebook>();

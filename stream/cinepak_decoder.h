@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "stream/cinepak_codebook.h"
 
@@ -27,10 +28,11 @@ inline constexpr int32_t kCinepakPastEnd = 5;
 inline constexpr int32_t kCinepakBadStrip = 8;  // strip rectangle is not the whole picture
 
 // Every strip's codebooks of one open stream. Strip 0's carry from frame to frame; each later
-// strip starts from a copy of the one before it.
+// strip starts from a copy of the one before it. The slots grow as strips first occur, so
+// opening a stream costs nothing for the strips its frames never have.
 struct CinepakContext {
-  std::array<std::unique_ptr<Codebook>, kMaxCinepakStrips> V4;  // slot i: strip i, made when
-  std::array<std::unique_ptr<Codebook>, kMaxCinepakStrips> V1;  // strip i first occurs
+  std::vector<std::unique_ptr<Codebook>> V4;  // slot i: strip i
+  std::vector<std::unique_ptr<Codebook>> V1;
   uint32_t StripsWithCodebooks = 0;  // strips 0 to this - 1 have both codebooks
 };
 
