@@ -11,6 +11,26 @@
 #include "platform/unique_fd.h"
 
 namespace qm::platform {
+namespace {
+
+// Fills `buffer` or stops at the end of the file, reading again after a signal or a short read;
+// `readSome(rest, done)` makes one read into the rest, `done` bytes in. -1 on an error.
+template <typename ReadSome>
+int64_t ReadFull(std::span<uint8_t> buffer, ReadSome readSome) {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t r = readSome(buffer.subspan(done), done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+}  // namespace
 
 FileHandle::~FileHandle() { Close(); }
 
@@ -78,17 +98,9 @@ int64_t FileHandle::Read(std::span<uint8_t> buffer) {
     if (got > 0) w.position += static_cast<uint64_t>(got);
     return got;
   }
-  size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t r = ::read(fd_, buffer.data() + done, buffer.size() - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return static_cast<int64_t>(done);
+  return ReadFull(buffer, [this](std::span<uint8_t> rest, size_t) {
+    return ::read(fd_, rest.data(), rest.size());
+  });
 }
 
 int64_t FileHandle::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
@@ -103,18 +115,9 @@ int64_t FileHandle::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
     errno = EINVAL;
     return -1;
   }
-  size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t r =
-        ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return static_cast<int64_t>(done);
+  return ReadFull(buffer, [this, offset](std::span<uint8_t> rest, size_t done) {
+    return ::pread(fd_, rest.data(), rest.size(), static_cast<off_t>(offset + done));
+  });
 }
 
 int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
