@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -261,7 +262,7 @@ bool RunTimed(const std::vector<std::string>& args, double& wall, double& cpu) {
 }
 
 // What the user runs: `frames -n 3001 --format none` on the photograph's stream file, best of
-// five runs, per frame, against libavcodec decoding the same frames from memory.
+// seven rounds, per frame, against libavcodec decoding the same frames from memory.
 void PrintFramesCommand() {
   constexpr int kSteps = 3001;
   const std::string path = WriteClipStream(kPhoto);
@@ -269,33 +270,42 @@ void PrintFramesCommand() {
   // shared machine.
   const char* const other = std::getenv("QM_BENCH_CLI");
   const std::string cli = other && *other ? other : QM_CLI_PATH;
-  // Best of `runs` runs of the command with `steps` steps: wall-clock and CPU seconds.
-  auto best = [&](int steps, int runs, double& bestWall, double& bestCpu) {
-    bestWall = bestCpu = 1e9;
-    for (int run = 0; run < runs; ++run) {
-      double wall = 0, cpu = 0;
-      if (!RunTimed({cli, "frames", "-n", std::to_string(steps), "--format", "none", path}, wall,
-                    cpu)) {
-        std::fprintf(stderr, "quillmoor-cli frames failed\n");
-        std::exit(1);
-      }
-      bestWall = std::min(bestWall, wall);
-      bestCpu = std::min(bestCpu, cpu);
+  // Best runs of the command with `steps` steps: wall-clock and CPU seconds.
+  auto runBest = [&](int steps, double& bestWall, double& bestCpu) {
+    double wall = 0, cpu = 0;
+    if (!RunTimed({cli, "frames", "-n", std::to_string(steps), "--format", "none", path}, wall,
+                  cpu)) {
+      std::fprintf(stderr, "quillmoor-cli frames failed\n");
+      std::exit(1);
     }
+    bestWall = std::min(bestWall, wall);
+    bestCpu = std::min(bestCpu, cpu);
   };
-  double bestWall = 0, bestCpu = 0, startWall = 0, startCpu = 0;
-  best(kSteps, 5, bestWall, bestCpu);
-  // Start-up: loading the program and its libraries, opening the stream and its first frame.
-  // A run is short, so more of them are taken to see past the machine's noise.
-  best(0, 20, startWall, startCpu);
   const auto& frames = TheClip(kPhoto).frames;
   LibavDecoder libav(kPhoto);
-  const double libavFps = FramesPerSecond([&] {
-    for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
-  });
+  // All on one core, the command too (it inherits the mask): the two cores of a virtual machine
+  // can run at different speeds for seconds at a time, when another guest's thread shares one.
+  cpu_set_t all{}, one{};
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+  // The command, its start-up and libavcodec are timed in turn, round after round: a busy
+  // spell on the shared cores (another machine's thread beside ours) then slows all three alike
+  // instead of only the one that happened to run in it.
+  double bestWall = 1e9, bestCpu = 1e9, startWall = 1e9, startCpu = 1e9, libavFps = 0;
+  for (int round = 0; round < 7; ++round) {
+    runBest(kSteps, bestWall, bestCpu);
+    // Start-up is short: more runs of it see past the machine's noise.
+    for (int run = 0; run < 3; ++run) runBest(0, startWall, startCpu);
+    libavFps = std::max(libavFps, PassFramesPerSecond([&] {
+                          for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
+                        }));
+  }
+  sched_setaffinity(0, sizeof all, &all);
   const double libavUs = 1e6 / libavFps;
   const double wallUs = bestWall * 1e6 / (kSteps + 1), cpuUs = bestCpu * 1e6 / (kSteps + 1);
-  std::printf("\nquillmoor-cli frames -n %d --format none, the photograph's stream (best of 5):\n",
+  std::printf("\nquillmoor-cli frames -n %d --format none, the photograph's stream (best of 7):\n",
               kSteps);
   std::printf("  command:    %10.1f us per frame wall clock, %.1f us CPU (user + system)\n", wallUs,
               cpuUs);
