@@ -173,20 +173,13 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Frames per second of thread CPU time over whole passes of the clip, best of several rounds.
+// Frames per second of thread CPU time over ten whole passes of the clip.
 template <typename DecodeAll>
 double PassFramesPerSecond(DecodeAll&& decodeAll) {
   const double t0 = ThreadSeconds();
   constexpr int kPasses = 10;
   for (int p = 0; p < kPasses; ++p) decodeAll();
   return kPasses * kFrames / (ThreadSeconds() - t0);
-}
-
-template <typename DecodeAll>
-double FramesPerSecond(DecodeAll&& decodeAll) {
-  double best = 0;
-  for (int round = 0; round < 7; ++round) best = std::max(best, PassFramesPerSecond(decodeAll));
-  return best;
 }
 
 // Both decoders' best rounds, taken in turn: on a shared machine a busy spell then slows both
@@ -296,7 +289,8 @@ void PrintFramesCommand() {
   double bestWall = 1e9, bestCpu = 1e9, startWall = 1e9, startCpu = 1e9, libavFps = 0;
   for (int round = 0; round < 7; ++round) {
     runBest(kSteps, bestWall, bestCpu);
-    // Start-up is short: more runs of it see past the machine's noise.
+    // Start-up (loading the program, opening the stream, its first frame) is short: more runs
+    // of it see past the machine's noise.
     for (int run = 0; run < 3; ++run) runBest(0, startWall, startCpu);
     libavFps = std::max(libavFps, PassFramesPerSecond([&] {
                           for (size_t i = 0; i < frames.size(); ++i) libav.Decode(i);
