@@ -16,6 +16,10 @@ void TForm1::SaveVideo1Click() {
     Memo1->AddLine(QStringLiteral("Nothing to save: no file is selected."));
     return;
   }
+  if (const QString why = NoVideoReason(stream); !why.isEmpty()) {
+    Memo1->AddLine(why);
+    return;
+  }
   const QString proposed = ProposedVideoName(QFile::decodeName(stream.c_str()));
   const QString target =
       ChooseVideoPath ? ChooseVideoPath()

@@ -7,6 +7,7 @@
 #include "app/image_box.h"
 #include "app/status_text.h"
 #include "viewer/display_file.h"
+#include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
 
 namespace qm::app {
@@ -43,11 +44,12 @@ void TForm1::NoteShown(const QString& name, const std::string& native,
   shownKind_ = trace.shown;
   shownFacts_.clear();
   if (trace.shown != viewer::ShownKind::None) {
-    // The reader table's words for the file, from a viewer of its own so that the shown picture
+    // The file's one description (its sound named too), read apart so that the shown picture
     // and the open stream stay as they are.
-    viewer::ViewerState describing;
-    describing.extended = unit_.Viewer.extended;
-    shownFacts_ = QString::fromStdString(viewer::CheckFile(describing, native).description);
+    const viewer::FileReading reading(native, unit_.Viewer.extended);
+    const std::string& d = reading.Facts().description;
+    // The picture's line; an archive's own line has the status line's member count.
+    shownFacts_ = QString::fromStdString(d.substr(0, d.find('\n')));
     if (shownFacts_.isEmpty()) {
       shownFacts_ = QStringLiteral("%1, %2 x %3")
                         .arg(QString::fromLatin1(viewer::ShownKindName(trace.shown)))

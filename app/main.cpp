@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   // The options are remembered under these names (~/.config/quillmoor/quillmoor.conf).
   QApplication::setOrganizationName(QStringLiteral("quillmoor"));
   QApplication::setApplicationName(QStringLiteral("quillmoor"));
-  QApplication::setApplicationVersion(QStringLiteral("0.0.2"));
+  QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
   QApplication::setWindowIcon(QIcon(QPixmap(quillmoor_xpm)));
   const qm::app::CommandLine line = qm::app::ReadCommandLine(QApplication::arguments());

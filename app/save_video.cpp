@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "export/export_video.h"
+#include "export/export_pictures.h"
 #include "viewer/image_folders.h"
 
 namespace qm::app {
@@ -15,6 +15,13 @@ QString ProposedVideoName(const QString& stream) {
   const std::string name = QFile::encodeName(stream + QStringLiteral(".mkv")).toStdString();
   const std::string outside = viewer::WritableOutputPath(name);
   return QFile::decodeName(QByteArray::fromStdString(outside.empty() ? name : outside));
+}
+
+QString NoVideoReason(const std::string& file) {
+  const viewer::FileReading reading(file, true);
+  if (exporter::SavesAsVideo(reading.Facts())) return {};
+  return QStringLiteral("Nothing to save: %1 holds no film nor cels to put in a video.")
+      .arg(QFile::decodeName(file.c_str()));
 }
 
 QStringList SaveVideo(QWidget* parent, QTimer* held, const std::string& stream,
@@ -32,10 +39,8 @@ QStringList SaveVideo(QWidget* parent, QTimer* held, const std::string& stream,
   progress.setMinimumDuration(500);
   progress.setAutoReset(false);
   progress.setAutoClose(false);
-  const exporter::ExportResult r = exporter::ExportVideo(
-      stream, [stream] { return viewer::OpenFileOrInImage(stream, true); },
-      QFile::encodeName(target).toStdString(), options,
-      [&](size_t done, size_t total) {
+  const exporter::ExportResult r = exporter::ExportFileVideo(
+      stream, QFile::encodeName(target).toStdString(), options, [&](size_t done, size_t total) {
         progress.setMaximum(static_cast<int>(total));
         progress.setValue(static_cast<int>(done));
         return !progress.wasCanceled();

@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sound/stream_file.h"
-#include "sound/stream_sound.h"
 #include "stream/chunk_list.h"
 #include "stream/film_track.h"
+#include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
 
 namespace qm::app {
@@ -27,11 +26,16 @@ void SoundPlayer::Load(const std::string& path) {
   loaded_ = path;
   pcm_.clear();
   frameTimes_.clear();
-  sound::StreamFile file;
   std::string error;
-  // The player runs with Extended reading, where a stream may lie inside a disc image.
+  // The player runs with Extended reading, where a file may lie inside a disc image.
   const auto open = [path] { return viewer::OpenFileOrInImage(path, true); };
-  if (!sound::LoadStreamFile(path, open, file, error)) return;
+  viewer::FileReading reading(path, true);
+  viewer::SoundTrackFacts soundTrack;
+  std::vector<int16_t> samples;
+  if (reading.ChannelSamples(std::nullopt, soundTrack, samples, error) !=
+      viewer::FileReading::SoundResult::Ok) {
+    return;
+  }
   stream::StreamFile walked;
   stream::FilmTrack track;
   if (walked.Open(open()) && stream::FindFilmTrack(walked, track, error)) {
@@ -41,13 +45,11 @@ void SoundPlayer::Load(const std::string& path) {
         frameTimes_.emplace_back(c.Offset, track.Frames[k++].Start);
     }
   }
-  sound::StreamSound s;
-  if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, s, error)) return;
-  rate_ = static_cast<int>(s.Source.Header.Rate);
-  channels_ = static_cast<int>(s.Source.Header.Channels);
-  startUnits_ = int64_t{s.Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
-  pcm_.resize(static_cast<qsizetype>(s.Samples.size() * sizeof(int16_t)));
-  std::memcpy(pcm_.data(), s.Samples.data(), static_cast<size_t>(pcm_.size()));
+  rate_ = static_cast<int>(soundTrack.rate);
+  channels_ = static_cast<int>(soundTrack.channels);
+  startUnits_ = static_cast<int64_t>(soundTrack.startMs * stream::kFilmUnitsPerSecond / 1000 + 0.5);
+  pcm_.resize(static_cast<qsizetype>(samples.size() * sizeof(int16_t)));
+  std::memcpy(pcm_.data(), samples.data(), static_cast<size_t>(pcm_.size()));
 }
 
 void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {

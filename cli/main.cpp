@@ -7,10 +7,6 @@
 #include "cli/command_table.h"
 #include "cli/console.h"
 
-#ifndef QM_VERSION
-#define QM_VERSION "0.0.2"
-#endif
-
 namespace {
 
 constexpr const char* kUsage = "usage: quillmoor-cli COMMAND [OPTIONS] ARGS... (see --help)\n";

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "still/be_data.h"
+#include "still/picture_buffer.h"
 #include "still/whole_file.h"
 
 namespace qm::still {
 namespace {
 
-constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 constexpr int64_t kSlackBytes = 64;
 constexpr uint8_t kBannerMagic[8] = {0x01, 'A', 'P', 'P', 'S', 'C', 'R', 'N'};
 constexpr size_t kBannerPixels = 24;
@@ -46,7 +46,7 @@ int32_t LocateImage(Bytes file, PictureBuffer& picture, PixelData& where) {
 bool SizeAcceptable(int64_t length, const PictureBuffer& picture, const PixelData& where) {
   const int64_t w = picture.PictureWidth;
   const int64_t h = picture.PictureHeight;
-  if (w < 0 || h < 0 || w * h > kMaxImagePixels) return false;
+  if (w < 0 || h < 0 || w * h > kMaxPicturePixels) return false;
   if (length - where.checkBase < 2 * w * h) return false;
   // An odd last row reads the first half of each word of its pair.
   const int64_t reads = w == 0 || h == 0 ? 0 : (h % 2 == 0 ? 2 * w * h : 2 * w * h + 2 * w - 2);

@@ -139,16 +139,21 @@ class SoundWindowTest : public QObject {
             QStringLiteral("stream=nb_read_frames -select_streams v -of csv=p=0 '%1'").arg(target)),
         std::string("3\n"));
 
-    // Not a stream: nothing is written and the log says why.
+    // No pictures: the log says why before any file dialog, and nothing is written.
     const QString other = f.Path(QStringLiteral("notes.mkv"));
-    w.ChooseVideoPath = [&] { return other; };
+    bool asked = false;
+    w.ChooseVideoPath = [&] {
+      asked = true;
+      return other;
+    };
     QVERIFY(f.Select(QStringLiteral("notes.txt")));
     w.SaveVideo1Click();
-    QCOMPARE(w.Memo1->Lines().last(),
-             QStringLiteral("Save Video failed: no pictures (no Cinepak film header)"));
+    QVERIFY(w.Memo1->Lines().last().startsWith(QStringLiteral("Nothing to save: ")));
+    QVERIFY(!asked);
     QVERIFY(!QFile::exists(other));
 
     // A cancelled dialog writes nothing and says nothing.
+    QVERIFY(f.Select(QStringLiteral("film.str")));
     w.ChooseVideoPath = [] { return QString(); };
     const auto lines = w.Memo1->Lines().size();
     w.SaveVideo1Click();
