@@ -134,7 +134,7 @@ bool BannerIsShort(std::span<const uint8_t> fileBytes) {
     return false;
   }
   const int64_t w = probe.PictureWidth, h = probe.PictureHeight;
-  return w > 0 && h > 0 && w * h <= kMaxImagePixels &&
+  return w > 0 && h > 0 && w * h <= kMaxPicturePixels &&
          !SizeAcceptable(static_cast<int64_t>(fileBytes.size()), probe, where);
 }
 
