@@ -34,6 +34,8 @@ RowResult ReadAiff(RowContext& c) {
   f.kind = FileKind::Sound;
   f.sound = {{0, sound::CodecName(aiff.Header.Codec), aiff.Header.Rate, aiff.Header.Channels,
               aiff.Frames, 0}};
+  // The sound's length is the file's, as a stream of sound only gives it.
+  f.durationMs = static_cast<int64_t>(aiff.Frames * 1000 / aiff.Header.Rate);
   c.trace.description = Describe(aiff, f.sound.front());
   c.v.picture.PictureWidth = 0;
   c.v.picture.PictureHeight = 0;

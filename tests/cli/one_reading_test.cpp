@@ -54,7 +54,7 @@ class OneReading : public ::testing::Test {
        R"("kind": "stream", "width": 2, "height": 2, "depth": 16, "frames": 4)", 4},
       {"tone.aifc", sound::testing::BuildAiff({"SDX2", 2, 16, 100, false}, Bytes(200, 3)),
        "AIFC sound: SDX2, 22050 Hz, stereo, 100 samples",
-       R"("kind": "sound", "width": null, "height": null, "depth": null, "frames": null, "duration_ms": null, "fps": null, "audio": {"codec": "SDX2", "rate": 22050, "channels": 2, "samples": 100}})",
+       R"("kind": "sound", "width": null, "height": null, "depth": null, "frames": null, "duration_ms": 4, "fps": null, "audio": {"codec": "SDX2", "rate": 22050, "channels": 2, "samples": 100}})",
        0},
   };
   std::string image = [this] {
