@@ -81,6 +81,8 @@ void TForm1::UpdateControls() {
       Command1->removeAction(SaveVideo1);
     }
   }
+  // Offered only for a file whose pictures a video takes: a film, cels, a cel animation.
+  SaveVideo1->setEnabled(savesVideo_);
 }
 
 void TForm1::Handle(Handler handler) {

@@ -164,7 +164,8 @@ class TForm1 : public QMainWindow {
   QString shownName_;            // the file the picture area's picture came from
   QString shownFacts_;           // what that picture is, in words
   viewer::ShownKind shownKind_ = viewer::ShownKind::None;  // which reader showed it
-  std::vector<stream::StreamFrameInfo> frames_;            // the shown stream's frame chunks
+  bool savesVideo_ = false;  // the selected file holds pictures Save Video takes
+  std::vector<stream::StreamFrameInfo> frames_;  // the shown stream's frame chunks
 };
 
 }  // namespace qm::app

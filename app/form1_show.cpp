@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "app/image_box.h"
 #include "app/status_text.h"
+#include "export/export_pictures.h"
 #include "viewer/display_file.h"
 #include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
@@ -43,10 +44,12 @@ void TForm1::NoteShown(const QString& name, const std::string& native,
   shownName_ = name;
   shownKind_ = trace.shown;
   shownFacts_.clear();
+  savesVideo_ = false;
   if (trace.shown != viewer::ShownKind::None) {
     // The file's one description (its sound named too), read apart so that the shown picture
     // and the open stream stay as they are.
     const viewer::FileReading reading(native, unit_.Viewer.extended);
+    savesVideo_ = exporter::SavesAsVideo(reading.Facts());
     const std::string& d = reading.Facts().description;
     // The picture's line; an archive's own line has the status line's member count.
     shownFacts_ = QString::fromStdString(d.substr(0, d.find('\n')));

@@ -129,6 +129,7 @@ class SoundWindowTest : public QObject {
     const QString target = f.Path(QStringLiteral("film.mkv"));
     w.ChooseVideoPath = [&] { return target; };
     QVERIFY(f.Select(QStringLiteral("film.str")));
+    QVERIFY(w.SaveVideo1->isEnabled());
     w.SaveVideo1Click();
     QCOMPARE(w.Memo1->Lines().last(), QStringLiteral("Video saved as %1 (3 frames).").arg(target));
     const QString probe = QStringLiteral("ffprobe -v error -count_frames -show_entries ");
@@ -147,6 +148,7 @@ class SoundWindowTest : public QObject {
       return other;
     };
     QVERIFY(f.Select(QStringLiteral("notes.txt")));
+    QVERIFY(!w.SaveVideo1->isEnabled());
     w.SaveVideo1Click();
     QVERIFY(w.Memo1->Lines().last().startsWith(QStringLiteral("Nothing to save: ")));
     QVERIFY(!asked);
