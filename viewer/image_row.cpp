@@ -15,11 +15,12 @@ constexpr ReaderStage kImageStages[] = {
     {"image", "image", still::ImageResultText, still::kImageCannotOpen},
 };
 
-// A 16-bit picture, the only one of its file.
-void FillFacts(const ViewerState& v, FileKind kind, FileFacts& f) {
+// One 16-bit picture of the size the reader set.
+void FillFacts(RowContext& c, FileKind kind) {
+  FileFacts& f = c.trace.facts;
   f.kind = kind;
-  f.width = v.picture.PictureWidth;
-  f.height = v.picture.PictureHeight;
+  f.width = c.v.picture.PictureWidth;
+  f.height = c.v.picture.PictureHeight;
   f.depth = 16;
   f.pictures = 1;
   f.pictureTimesMs = {0};
@@ -39,7 +40,7 @@ RowResult ReadImage(RowContext& c) {
   if (c.Answer(0, r) != still::kImageRead) return RowResult::Refused;
   const auto bytes = c.input.Bytes();
   const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
-  FillFacts(c.v, imag ? FileKind::Image : FileKind::Banner, c.trace.facts);
+  FillFacts(c, imag ? FileKind::Image : FileKind::Banner);
   if (c.mode == ReadMode::Check) {
     c.trace.description = std::string(imag ? "IMAG image, " : "banner (SCRN), ") +
                           std::to_string(c.v.picture.PictureWidth) + " x " +
@@ -60,7 +61,7 @@ RowResult ReadShortBanner(RowContext& c) {
   const int32_t r =
       c.Answer(0, still::LoadShortBannerBytes(c.v.picture, bytes, c.mode == ReadMode::Check));
   if (r != still::kImageRead) return RowResult::Refused;
-  FillFacts(c.v, FileKind::Banner, c.trace.facts);
+  FillFacts(c, FileKind::Banner);
   if (c.mode == ReadMode::Check) {
     c.trace.description = "banner (SCRN), " + std::to_string(c.v.picture.PictureWidth) + " x " +
                           std::to_string(c.v.picture.PictureHeight) +
