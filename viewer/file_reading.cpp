@@ -23,7 +23,7 @@
 namespace qm::viewer {
 namespace {
 
-// The film on the stream clock (FORMATS.md 6.5): its frames, first to last plus one spacing.
+// The film on the 240 Hz stream clock: its frames, from the first to the last plus one spacing.
 void ClockTiming(const stream::FilmTrack& t, FileFacts& f) {
   f.pictures = static_cast<int64_t>(t.Frames.size());
   f.pictureTimesMs.clear();
