@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/console.h"
 #include "cli/reader_reasons.h"
+#include "platform/json_text.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "still/be_data.h"
@@ -44,22 +45,7 @@ struct Facts {
   std::optional<sound::SoundChannel> audio;
 };
 
-std::string Quoted(const std::string& text) {
-  std::string s = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
-      s += esc;
-    } else {
-      s += c;
-    }
-  }
-  return s + '"';
-}
+std::string Quoted(const std::string& text) { return platform::JsonString(text); }
 
 std::string Number(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "null"; }
 
