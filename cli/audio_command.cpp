@@ -7,7 +7,7 @@
 #include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
 #include "viewer/image_folders.h"
-#include "viewer/output_file.h"
+#include "viewer/wav_file.h"
 
 namespace qm::cli {
 namespace {
@@ -34,14 +34,12 @@ int Run(const CommandArgs& args) {
     Complain(path + ": " + error);
     return kExitFailure;
   }
-  sound::StreamSound s;
-  if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, channel, s, error)) {
+  sound::SoundSource s;
+  if (!s.Open(file.Bytes, file.Chunks, channel, error)) {
     Complain(path + ": " + error);
     return kExitWrongInput;
   }
-  const sound::SoundHeader& h = s.Source.Header;
-  const std::vector<uint8_t> wav = sound::EncodeWav(h.Rate, h.Channels, s.Samples);
-  if (wav.empty()) {
+  if (!sound::FitsOneWav(sound::ChannelFrames(s.Source()), s.Source().Header.Channels)) {
     Complain(path + ": the sound is too long for one WAV file");
     return kExitWrongInput;
   }
@@ -50,7 +48,7 @@ int Run(const CommandArgs& args) {
       viewer::WritableOutputPath(args.Value("-o").value_or(path + ".wav"), &notice);
   if (!notice.empty()) Complain(notice);
   if (out.empty()) return kExitFailure;
-  const viewer::WriteResult w = viewer::WriteWholeFile(out, wav);
+  const viewer::WriteResult w = viewer::WriteWavFile(out, s);
   if (!w) {
     Complain(w.error);
     return kExitFailure;

@@ -1,6 +1,7 @@
 // info: what each file is, in words a person reads.
 
 #include <algorithm>
+#include <memory>
 
 #include "archive/big_archive.h"
 #include "cli/command.h"
@@ -34,8 +35,10 @@ int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("info needs at least one FILE");
   if (args.Flag("--json")) return RunInfoJson(args);
   int status = kExitOk;
+  const auto images = std::make_shared<disc::ImageCache>();  // one folder read once for all
   for (const auto& path : args.operands) {
     viewer::ViewerState v;
+    v.images = images;
     ApplyExtended(args, v);
     const bool big = viewer::ProbeArchive(v, path);
     const viewer::DisplayTrace t = viewer::CheckFile(v, path);

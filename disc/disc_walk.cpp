@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "disc/directory_block.h"
 #include "disc/disc_image.h"
@@ -140,7 +141,7 @@ std::vector<DiscEntry> DiscImage::ReadDirectory(const DiscEntry& dir,
 }
 
 void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& ancestors,
-                     std::vector<uint64_t>& walked, std::vector<DiscEntry>& out,
+                     std::unordered_set<uint64_t>& walked, std::vector<DiscEntry>& out,
                      std::vector<DiscProblem>& problems) const {
   for (DiscEntry& e : ReadDirectory(dir, problems)) {
     if (!e.directory) {
@@ -161,11 +162,10 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
           {e.path + "/", "directories nest deeper than " + std::to_string(kMaxDepth) + " levels"});
       continue;
     }
-    if (std::binary_search(walked.begin(), walked.end(), e.dataStart)) {
+    if (!walked.insert(e.dataStart).second) {
       problems.push_back({e.path + "/", "its blocks were listed already as another directory"});
       continue;
     }
-    walked.insert(std::upper_bound(walked.begin(), walked.end(), e.dataStart), e.dataStart);
     out.push_back(e);
     ancestors.push_back(e.dataStart);
     Walk(e, depth + 1, ancestors, walked, out, problems);
@@ -176,7 +176,8 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
 std::vector<DiscEntry> DiscImage::ListAll(std::vector<DiscProblem>& problems) const {
   std::vector<DiscEntry> out;
   const DiscEntry root = Root();
-  std::vector<uint64_t> ancestors{root.dataStart}, walked{root.dataStart};
+  std::vector<uint64_t> ancestors{root.dataStart};
+  std::unordered_set<uint64_t> walked{root.dataStart};
   Walk(root, 0, ancestors, walked, out, problems);
   return out;
 }

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "disc/image_cache.h"
 #include "platform/file_handle.h"
 
 namespace qm::viewer {
 
-// The file at path: a plain file, or (extended) a file inside a disc image.
-platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended);
+// The file at path: a plain file, or (extended) a file inside a disc image, found through `cache`
+// when one is given.
+platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended,
+                                       disc::ImageCache* cache = nullptr);
 
 // True when path (extended) names a disc image or a folder inside one, so that the folder
 // listing and the writers treat it as a folder.

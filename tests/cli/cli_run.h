@@ -47,4 +47,25 @@ inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd =
           usage.ru_maxrss};
 }
 
+// Runs quillmoor-cli as a command cut short: the system stops it (SIGXFSZ) when a file it writes
+// grows past `limit` bytes. The signal that ended it, or 0 when it exited by itself.
+inline int CliStoppedAtFileSize(const std::vector<std::string>& args, rlim_t limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const struct rlimit cap { limit, limit };
+    ::setrlimit(RLIMIT_FSIZE, &cap);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QM_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+}
+
 }  // namespace qm::cli
