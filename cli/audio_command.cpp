@@ -1,12 +1,13 @@
-// audio: a stream's sound as a 16-bit PCM WAV file at its own rate and channel count.
+// audio: a stream's or a sound file's sound as a 16-bit PCM WAV file at its own rate and channel
+// count.
 
 #include <optional>
 
 #include "cli/command.h"
-#include "sound/stream_file.h"
-#include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
+#include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
+#include "viewer/output_file.h"
 #include "viewer/wav_file.h"
 
 namespace qm::cli {
@@ -26,20 +27,21 @@ int Run(const CommandArgs& args) {
     channel = static_cast<uint32_t>(*n);
   }
   const std::string& path = args.operands[0];
-  // A stream inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
-  sound::StreamFile file;
+  // A file inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
+  viewer::FileReading reading(path, true);
+  viewer::SoundTrackFacts track;
+  viewer::SoundBlocks samples;
   std::string error;
-  if (!sound::LoadStreamFile(
-          path, [path] { return viewer::OpenFileOrInImage(path, true); }, file, error)) {
-    Complain(path + ": " + error);
-    return kExitFailure;
+  switch (reading.OpenChannel(channel, track, samples, error)) {
+    case viewer::FileReading::SoundResult::Ok: break;
+    case viewer::FileReading::SoundResult::CannotRead:
+      Complain(path + ": " + error);
+      return kExitFailure;
+    case viewer::FileReading::SoundResult::WrongInput:
+      Complain(path + ": " + error);
+      return kExitWrongInput;
   }
-  sound::SoundSource s;
-  if (!s.Open(file.Bytes, file.Chunks, channel, error)) {
-    Complain(path + ": " + error);
-    return kExitWrongInput;
-  }
-  if (!sound::FitsOneWav(sound::ChannelFrames(s.Source()), s.Source().Header.Channels)) {
+  if (!sound::FitsOneWav(track.samples, track.channels)) {
     Complain(path + ": the sound is too long for one WAV file");
     return kExitWrongInput;
   }
@@ -48,7 +50,7 @@ int Run(const CommandArgs& args) {
       viewer::WritableOutputPath(args.Value("-o").value_or(path + ".wav"), &notice);
   if (!notice.empty()) Complain(notice);
   if (out.empty()) return kExitFailure;
-  const viewer::WriteResult w = viewer::WriteWavFile(out, s);
+  const viewer::WriteResult w = viewer::WriteWavFile(out, track, samples);
   if (!w) {
     Complain(w.error);
     return kExitFailure;

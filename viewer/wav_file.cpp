@@ -10,13 +10,14 @@
 
 namespace qm::viewer {
 
-WriteResult WriteWavFile(const std::string& target, sound::SoundSource& source) {
+WriteResult WriteWavFile(const std::string& target, const SoundTrackFacts& track,
+                         SoundBlocks& source) {
   constexpr uint64_t kBlockFrames = 64 * 1024;
-  const sound::SoundHeader& h = source.Source().Header;
-  const uint64_t frames = sound::ChannelFrames(source.Source());
+  const uint32_t rate = track.rate, channels = track.channels;
+  const uint64_t frames = track.samples;
   OutputFile out(target);
   if (!out.Open()) return {false, out.Error()};
-  out.Write(sound::WavHeader(h.Rate, h.Channels, frames * h.Channels * 2));
+  out.Write(sound::WavHeader(rate, channels, frames * channels * 2));
   std::vector<int16_t> samples;
   std::vector<uint8_t> bytes;
   uint64_t written = 0;
@@ -31,8 +32,7 @@ WriteResult WriteWavFile(const std::string& target, sound::SoundSource& source) 
   }
   // The header gave the count the chunks promise; the data decide.
   if (written != frames && out.Error().empty()) {
-    const std::vector<uint8_t> header =
-        sound::WavHeader(h.Rate, h.Channels, written * h.Channels * 2);
+    const std::vector<uint8_t> header = sound::WavHeader(rate, channels, written * channels * 2);
     if (::pwrite(out.NativeHandle(), header.data(), header.size(), 0) !=
         static_cast<ssize_t>(header.size()))
       out.Fail("cannot write " + target + ": " + std::strerror(errno));
