@@ -1,16 +1,16 @@
-// How the commands on disc images grow with a folder's size, printed as ratios (the machine is
-// shared: each figure is the best of a few rounds):
+// How the commands on disc images grow with a folder's size, printed as ratios of CPU time (the
+// machine is shared: each figure is the best of a few rounds):
 // - `convert-dir -x IMAGE/Big` and `info -x` of every file of a folder of 1 000 and 4 000 files:
 //   target time ratio near 4, linear (each file used to read the whole folder again: near 16);
 // - `disc list` of an image of 100 000 folders met in decreasing block order against the same in
 //   increasing order: target ratio near 1 (the folders already walked were a sorted vector grown
 //   by inserting at its front).
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,12 +32,12 @@ bool Save(const std::string& path, const qm::discgen::Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
-// Best of `rounds` wall-clock runs of the command, its output thrown away.
+// Best of `rounds` runs of the command, its output thrown away, in CPU seconds (user and system):
+// on a shared machine the wall clock says more about the neighbours than about the command.
 double Seconds(const std::vector<std::string>& args, int rounds = 3) {
   double best = 1e30;
   for (int round = 0; round < rounds; ++round) {
     std::fflush(stdout);  // else the child's copy of what is buffered is printed twice
-    const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
       std::freopen("/dev/null", "w", stdout);
@@ -49,9 +49,11 @@ double Seconds(const std::vector<std::string>& args, int rounds = 3) {
       ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    best = std::min(best,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    struct rusage use {};
+    ::wait4(pid, &status, 0, &use);
+    best =
+        std::min(best, static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6);
   }
   return best;
 }

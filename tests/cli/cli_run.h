@@ -24,6 +24,15 @@ inline std::string Slurp(const std::string& path) {
   return {b.begin(), b.end()};
 }
 
+// In a forked child: becomes quillmoor-cli with these arguments.
+[[noreturn]] inline void ExecCli(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(QM_CLI_PATH, argv.data());
+  ::_exit(127);
+}
+
 inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd = ".") {
   viewer::testing::TempDir io;
   const std::string outPath = io.File("out"), errPath = io.File("err");
@@ -34,11 +43,7 @@ inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd =
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QM_CLI_PATH, argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
   int wstatus = 0;
   struct rusage usage {};
@@ -57,11 +62,7 @@ inline int CliStoppedAtFileSize(const std::vector<std::string>& args, rlim_t lim
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QM_CLI_PATH, argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
