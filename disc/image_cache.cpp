@@ -40,24 +40,30 @@ std::string FoldAscii(std::string_view name) {
   return out;
 }
 
-// One folder read once, its entries found by name: spelled as shown, else ignoring ASCII case,
-// the first of each name as a search of the list would find it.
+// One folder read once, its entries found by name as DiscImage::Find finds them: the listing's
+// spelling, then the disc's own (the host's), each exactly, then ignoring ASCII case; the first
+// entry of each name, as a search of the list would find it.
 struct Folder {
   std::vector<DiscEntry> entries;
   std::vector<DiscProblem> problems;
-  std::unordered_map<std::string, size_t> exact, folded;
+  std::unordered_map<std::string, size_t> byName[4];  // name, host name, both case-folded
 
   Folder(const DiscImage& image, const DiscEntry& dir)
       : entries(image.ReadDirectory(dir, problems)) {
     for (size_t i = 0; i < entries.size(); ++i) {
-      exact.emplace(entries[i].name, i);
-      folded.emplace(FoldAscii(entries[i].name), i);
+      byName[0].emplace(entries[i].name, i);
+      byName[1].emplace(entries[i].hostName, i);
+      byName[2].emplace(FoldAscii(entries[i].name), i);
+      byName[3].emplace(FoldAscii(entries[i].hostName), i);
     }
   }
   const DiscEntry* Match(const std::string& part) const {
-    auto it = exact.find(part);
-    if (it == exact.end()) it = folded.find(FoldAscii(part));
-    return it == folded.end() ? nullptr : &entries[it->second];
+    const std::string folded = FoldAscii(part);
+    for (int k = 0; k < 4; ++k) {
+      const auto it = byName[k].find(k < 2 ? part : folded);
+      if (it != byName[k].end()) return &entries[it->second];
+    }
+    return nullptr;
   }
 };
 

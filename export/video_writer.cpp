@@ -322,4 +322,6 @@ bool VideoWriter::Finish() {
   return true;
 }
 
+void KeepLibraryLogToErrors() { av_log_set_level(AV_LOG_ERROR); }
+
 }  // namespace qm::exporter

@@ -83,8 +83,8 @@ TEST(ImageCache, OpensWhatOpenInImageOpensAndSeesAReplacedImage) {
     return b;
   };
   for (const char* inner :
-       {"Art/title.cel", "art/SUB/deep.bin", "Art/Sub/more", "dup~3", "100%25", "wall w%2F light",
-        "empty", "two", "Art", "nothing", "dup/x", "Art/Sub/deep.bin/x"}) {
+       {"Art/title.cel", "art/SUB/deep.bin", "Art/Sub/more", "dup~3", "100%25", "100%", "DEL\x7F",
+        "wall w%2F light", "empty", "two", "Art", "nothing", "dup/x", "Art/Sub/deep.bin/x"}) {
     SCOPED_TRACE(inner);
     std::string want, got;
     const Bytes expected = bytesOf(OpenInImage({image, inner}, want));
