@@ -58,11 +58,17 @@ double Seconds(const std::vector<std::string>& args, int rounds = 3) {
   return best;
 }
 
+std::string FileName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "f%d.bin", i);
+  return name;
+}
+
 // An image whose folder Big holds `files` small files that are no pictures.
 std::string FolderImage(const std::string& dir, int files) {
   std::vector<Node> children;
   for (int i = 0; i < files; ++i)
-    children.push_back(Node::File("f" + std::to_string(i) + ".bin", qm::discgen::Bytes(16, 7)));
+    children.push_back(Node::File(FileName(i), qm::discgen::Bytes(16, 7)));
   const auto blocks = static_cast<uint32_t>(files / 25 + 1);
   const std::string path = dir + "/folder" + std::to_string(files) + ".iso";
   Save(path, qm::discgen::BuildDisc(Node::Dir("", {Node::Dir("Big", children, blocks)})));
@@ -76,8 +82,7 @@ void CompareFolders(const std::string& dir) {
     const std::string image = FolderImage(dir, sizes[k]);
     convertDir[k] = Seconds({"convert-dir", "-x", "-o", dir + "/out", image + "/Big"});
     std::vector<std::string> args{"info", "-x"};
-    for (int i = 0; i < sizes[k]; ++i)
-      args.push_back(image + "/Big/f" + std::to_string(i) + ".bin");
+    for (int i = 0; i < sizes[k]; ++i) args.push_back(image + "/Big/" + FileName(i));
     info[k] = Seconds(args);
     fs::remove(image);
   }
