@@ -6,6 +6,10 @@
 #include <mutex>
 #include <thread>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "export/export_index.h"
 #include "viewer/output_file.h"
 
@@ -93,6 +97,8 @@ ExportReport RunExport(const ExportRequest& request) {
     report.error = "cannot make the folder " + folder + (ec ? ": " + ec.message() : "");
     return report;
   }
+  // An encoder's statistics for each of hundreds of films would bury the lines that matter.
+  av_log_set_level(AV_LOG_ERROR);
   const Scratch scratch(folder);
   if (scratch.Path().empty()) {
     report.error = "cannot write in " + folder;

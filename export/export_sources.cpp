@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "disc/disc_image.h"
+#include "disc/image_path.h"
 #include "viewer/archive_extract.h"
 #include "viewer/display_file.h"
 #include "viewer/viewer_state.h"
@@ -31,7 +32,9 @@ class Walker {
 
  private:
   void Folder(const fs::path& folder, const std::string& rel, int depth);
-  void Image(disc::DiscImage& image, const std::string& read, const std::string& rel, int depth);
+  void Image(disc::DiscImage& image, const std::string& read, const std::string& rel, int depth,
+             const std::string& inner = "");
+  void InImage(const std::string& path, const std::string& rel, bool contentsOnTop);
   void File(const std::string& read, const std::string& rel, uint64_t bytes, bool member,
             int depth);
   bool Archive(const std::string& read, const std::string& rel, int depth);
@@ -55,7 +58,8 @@ void Walker::Path(const std::string& path, const std::string& rel, bool contents
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (fs::is_directory(st)) return Folder(path, contentsOnTop ? "" : rel, 0);
-  if (!fs::is_regular_file(st)) return Problem(rel, "no such file or folder");
+  if (!fs::exists(st)) return InImage(path, rel, contentsOnTop);
+  if (!fs::is_regular_file(st)) return Problem(rel, "not a file or folder");
   std::string error;
   bool notDisc = false;
   if (auto image = disc::DiscImage::Open(path, error, &notDisc)) {
@@ -105,15 +109,34 @@ void Walker::Folder(const fs::path& folder, const std::string& rel, int depth) {
   }
 }
 
+// The files of the image below `inner` (a folder's shown path, "" for the root).
 void Walker::Image(disc::DiscImage& image, const std::string& read, const std::string& rel,
-                   int depth) {
+                   int depth, const std::string& inner) {
+  const std::string prefix = inner.empty() ? "" : inner + "/";
+  const auto below = [&](const std::string& p) { return p.compare(0, prefix.size(), prefix) == 0; };
   std::vector<disc::DiscProblem> problems;
   const std::vector<disc::DiscEntry> entries = image.ListAll(problems);
   for (const disc::DiscEntry& e : entries) {
-    if (!e.directory) File(read + "/" + e.path, Join(rel, e.path), e.byteCount, false, depth);
+    if (e.directory || !below(e.path)) continue;
+    File(read + "/" + e.path, Join(rel, e.path.substr(prefix.size())), e.byteCount, false, depth);
   }
   // What the image does not let us read is named, so the index accounts for it.
-  for (const disc::DiscProblem& p : problems) Problem(Join(rel, p.path), p.reason);
+  for (const disc::DiscProblem& p : problems) {
+    if (below(p.path)) Problem(Join(rel, p.path.substr(prefix.size())), p.reason);
+  }
+}
+
+// A path through a disc image: a folder of it, or one file.
+void Walker::InImage(const std::string& path, const std::string& rel, bool contentsOnTop) {
+  const std::optional<disc::ImagePath> at = disc::SplitAtImage(path);
+  std::string error;
+  std::optional<disc::DiscImage> image;
+  if (at) image = disc::DiscImage::Open(at->image, error);
+  if (!image) return Problem(rel, at ? error : "no such file or folder");
+  const std::optional<disc::DiscEntry> entry = image->Find(at->inner, error);
+  if (!entry) return Problem(rel, error);
+  if (!entry->directory) return File(path, rel, entry->byteCount, false, 0);
+  Image(*image, at->image, contentsOnTop ? "" : rel, 0, entry->path);
 }
 
 void Walker::File(const std::string& read, const std::string& rel, uint64_t bytes, bool member,

@@ -242,6 +242,12 @@ TEST_F(ExportCommand, ReproducibleWhateverTheJobsAndRerunsWriteOnlyWhatIsMissing
   ASSERT_EQ(Cli({"export", "-j", "1", "--video", "mkv", "-o", one, image_}).status, 0);
   const auto tree = Tree(out_);
   EXPECT_EQ(tree, Tree(one));
+  // H.264 and AAC too: no date, no random identifier in the file.
+  const std::string mp4a = dir_.File("mp4a"), mp4b = dir_.File("mp4b");
+  ASSERT_EQ(Cli({"export", "--video", "mp4", "-o", mp4a, image_ + "/Films"}).status, 0);
+  ASSERT_EQ(Cli({"export", "--video", "mp4", "-o", mp4b, image_ + "/Films"}).status, 0);
+  EXPECT_EQ(Tree(mp4a), Tree(mp4b));
+  EXPECT_TRUE(fs::exists(mp4a + "/film.str.mp4"));
 
   // A rerun keeps what is there: a changed output stays changed, a removed one comes back.
   const std::string film = Out("Films/film.str.mkv");
