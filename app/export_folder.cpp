@@ -26,8 +26,9 @@ QStringList Outcome(const exporter::ExportReport& report, const std::string& tar
   if (report.cancelled) {
     lines << QStringLiteral("Export cancelled; the files finished stay in %1.").arg(Native(target));
   } else {
-    lines << QStringLiteral("Exported into %1: %2 pictures, %3 animations, %4 films, %5 sounds, "
-                            "%6 archives, %7 skipped, %8 failed.")
+    lines << QStringLiteral(
+                 "Exported into %1: %2 pictures, %3 animations, %4 films, %5 sounds, "
+                 "%6 archives, %7 skipped, %8 failed.")
                  .arg(Native(target))
                  .arg(c.pictures)
                  .arg(c.animations)

@@ -15,11 +15,10 @@ namespace qm::app {
 
 void TForm1::ExportCurrentDir1Click() {
   const QString folder = FileListBox1->Directory();
-  const QString target =
-      ChooseExportFolder
-          ? ChooseExportFolder()
-          : QFileDialog::getExistingDirectory(this, QStringLiteral("Export Current Dir"),
-                                              folder + QStringLiteral(".export"));
+  const QString target = ChooseExportFolder ? ChooseExportFolder()
+                                            : QFileDialog::getExistingDirectory(
+                                                  this, QStringLiteral("Export Current Dir"),
+                                                  folder + QStringLiteral(".export"));
   if (target.isEmpty()) return;
   Memo1->AddLines(ExportFolder(this, Timer1, NativeName(folder), NativeName(target)));
 }

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "cli/console.h"
-#include "cli/info_json.h"
 #include "cli/video_run.h"
 
 namespace qm::cli {
@@ -57,9 +56,6 @@ int RunExport(const CommandArgs& args) {
   request.jobs = std::max(1u, std::thread::hardware_concurrency());
   if (const auto j = args.Value("-j"))
     request.jobs = static_cast<unsigned>(*ParseCount(*j, 1, 256));
-  request.facts = [](const std::string& read, const std::string& rel) {
-    return InfoJsonObject(read, rel, true);
-  };
   // The progress line only on a terminal: a script reading stderr gets the outcome alone.
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   const Clock::time_point start = Clock::now();

@@ -24,7 +24,6 @@
 #include "viewer/display_file.h"
 #include "viewer/file_input.h"
 #include "viewer/image_folders.h"
-#include "viewer/json_text.h"
 
 namespace qm::cli {
 namespace {
@@ -45,7 +44,22 @@ struct Facts {
   std::optional<sound::SoundChannel> audio;
 };
 
-std::string Quoted(const std::string& text) { return viewer::JsonQuoted(text); }
+std::string Quoted(const std::string& text) {
+  std::string s = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      s += '\\';
+      s += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+      s += esc;
+    } else {
+      s += c;
+    }
+  }
+  return s + '"';
+}
 
 std::string Number(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "null"; }
 
@@ -182,29 +196,22 @@ bool StreamFacts(const std::string& path, bool extended, Facts& f) {
 
 }  // namespace
 
-std::string InfoJsonObject(const std::string& path, const std::string& shown, bool extended,
-                           bool* known) {
-  Facts f;
-  // What the file is comes first: an archive whose members the picture readers happen to find
-  // is still an archive.
-  viewer::ViewerState v;
-  v.extended = extended;
-  if (viewer::ProbeArchive(v, path)) {
-    f.kind = "archive";
-  } else if (!StillFacts(path, extended, f)) {
-    StreamFacts(path, extended, f);
-  }
-  if (known) *known = f.kind != nullptr;
-  return Json(shown, f);
-}
-
 int RunInfoJson(const CommandArgs& args) {
   const bool extended = args.Flag("-x");
   int status = kExitOk;
   for (const auto& path : args.operands) {
-    bool known = false;
-    Print(InfoJsonObject(path, path, extended, &known) + '\n');
-    if (!known) {
+    Facts f;
+    // What the file is comes first: an archive whose members the picture readers happen to find
+    // is still an archive.
+    viewer::ViewerState v;
+    v.extended = extended;
+    if (viewer::ProbeArchive(v, path)) {
+      f.kind = "archive";
+    } else if (!StillFacts(path, extended, f)) {
+      StreamFacts(path, extended, f);
+    }
+    Print(Json(path, f) + '\n');
+    if (!f.kind) {
       Complain(path + ": not a file quillmoor reads");
       status = std::max(status, kExitWrongInput);
     }

@@ -1,13 +1,8 @@
 #include "export/cel_video.h"
 
 #include <algorithm>
-#include <optional>
 
-#include "sound/stream_file.h"
-#include "sound/stream_sound.h"
 #include "stream/film_track.h"
-#include "viewer/cel_playback.h"
-#include "viewer/picture_copy.h"
 
 namespace qm::exporter {
 namespace {
@@ -15,67 +10,51 @@ namespace {
 // The stream clock runs at 240 Hz, the video's time base at 1200 Hz.
 constexpr int64_t kVideoUnitsPerClockTick = stream::kFilmUnitsPerSecond / 240;
 
-std::optional<sound::StreamSound> StreamSoundOf(const std::string& stream,
-                                                const std::function<platform::FileHandle()>& open,
-                                                std::string& warning) {
-  sound::StreamFile file;
-  sound::StreamSound s;
-  std::string error;
-  if (!sound::LoadStreamFile(stream, open, file, error)) return std::nullopt;
-  if (sound::ListSoundChannels(file.Bytes, file.Chunks).empty()) return std::nullopt;
-  if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, s, error) ||
-      s.Samples.empty()) {
-    warning = error.empty() ? "" : error + "; the video has no sound";
-    return std::nullopt;
+// Every cel on the first cel's canvas (a cel of another size is cut or padded with black),
+// without the mark of unwritten pixels.
+void OnCanvas(const viewer::ScreenBitmap& cel, int32_t width, int32_t height,
+              std::vector<uint32_t>& pixels) {
+  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int32_t y = 0; y < std::min(cel.Height, height); ++y) {
+    const uint32_t* row = cel.Row(y);
+    for (int32_t x = 0; x < std::min(cel.Width, width); ++x) {
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          row[x] & 0x00FFFFFFu;
+    }
   }
-  return s;
 }
 
 }  // namespace
 
-CelVideoResult ExportCelVideo(viewer::ViewerState& v, const std::string& stream,
-                              const std::function<platform::FileHandle()>& open,
-                              const std::string& target, VideoFormat format,
-                              const std::atomic<bool>* stop) {
-  CelVideoResult result;
-  const std::optional<sound::StreamSound> sound = StreamSoundOf(stream, open, result.warning);
-  viewer::ScreenBitmap cel;
-  viewer::CopyShownPicture(v.picture, cel);
+std::string ExportCelVideo(viewer::PictureSequence& cels, const std::vector<uint32_t>& clockTicks,
+                           const std::optional<CelVideoSound>& sound, const std::string& target,
+                           VideoFormat format, const std::atomic<bool>* stop) {
   VideoSpec layout;
   layout.Format = format;
-  layout.Width = cel.Width;
-  layout.Height = cel.Height;
+  layout.Width = cels.Picture().Width;
+  layout.Height = cels.Picture().Height;
   if (sound) {
     layout.HasSound = true;
-    layout.Rate = sound->Source.Header.Rate;
-    layout.Channels = sound->Source.Header.Channels;
-    layout.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
+    layout.Rate = sound->rate;
+    layout.Channels = sound->channels;
+    layout.SoundStart = sound->startMs * stream::kFilmUnitsPerSecond / 1000;
   }
   VideoWriter writer;
-  if (!writer.Open(target, layout)) return {writer.Error(), result.warning};
-  const std::vector<uint32_t>& ticks = v.cels.clockTicks;
+  if (!writer.Open(target, layout)) return writer.Error();
+  std::vector<uint32_t> pixels;
   int64_t time = 0;
-  for (size_t i = 0; i < ticks.size(); ++i) {
-    if (stop && *stop) return {"cancelled", result.warning};
-    if (i > 0) {
-      viewer::StepCelFrame(v);
-      viewer::CopyShownPicture(v.picture, cel);
-    }
-    // Every cel on the first cel's canvas: a cel of another size is cut or padded with black.
-    std::vector<uint32_t> pixels(static_cast<size_t>(layout.Width) * layout.Height, 0);
-    for (int32_t y = 0; y < std::min(cel.Height, layout.Height); ++y) {
-      const uint32_t* row = cel.Row(y);
-      for (int32_t x = 0; x < std::min(cel.Width, layout.Width); ++x) {
-        pixels[static_cast<size_t>(y) * layout.Width + x] = row[x] & 0x00FFFFFFu;
-      }
-    }
-    const int64_t length = std::max<int64_t>(1, int64_t{ticks[i]}) * kVideoUnitsPerClockTick;
-    if (!writer.WriteFrame(pixels, time, length)) return {writer.Error(), result.warning};
+  for (size_t i = 0; i < clockTicks.size(); ++i) {
+    if (stop && *stop) return "cancelled";
+    // A cel that does not decode leaves the last one shown, as stepping does.
+    if (i > 0) cels.Next();
+    OnCanvas(cels.Picture(), layout.Width, layout.Height, pixels);
+    const int64_t length = std::max<int64_t>(1, int64_t{clockTicks[i]}) * kVideoUnitsPerClockTick;
+    if (!writer.WriteFrame(pixels, time, length)) return writer.Error();
     time += length;
   }
-  if (sound && !writer.WriteSound(sound->Samples)) return {writer.Error(), result.warning};
-  if (!writer.Finish()) return {writer.Error(), result.warning};
-  return result;
+  if (sound && !writer.WriteSound(sound->samples)) return writer.Error();
+  if (!writer.Finish()) return writer.Error();
+  return {};
 }
 
 }  // namespace qm::exporter

@@ -1,27 +1,28 @@
 #pragma once
 // A cel animation carried in a stream (SANM) as a video: each cel at its stream-clock time, with
-// the stream's sound from its first SSMP's time on.
+// the stream's sound from its first sample's time on.
 
 #include <atomic>
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "export/video_writer.h"
-#include "platform/file_handle.h"
-#include "viewer/viewer_state.h"
+#include "viewer/file_reading.h"
 
 namespace qm::exporter {
 
-struct CelVideoResult {
-  std::string error;    // empty when the file was written
-  std::string warning;  // written, but without its sound
+struct CelVideoSound {
+  uint32_t rate = 0, channels = 0;
+  int64_t startMs = 0;
+  std::vector<int16_t> samples;  // interleaved
 };
 
-// `v` shows the animation's first cel with its cels open for stepping; `open` opens the stream
-// again for its sound. Setting `stop` abandons the file (nothing is left under `target`).
-CelVideoResult ExportCelVideo(viewer::ViewerState& v, const std::string& stream,
-                              const std::function<platform::FileHandle()>& open,
-                              const std::string& target, VideoFormat format,
-                              const std::atomic<bool>* stop);
+// `cels` shows the first cel; `clockTicks` gives each cel's stream-clock ticks (1/240 s). Setting
+// `stop` abandons the file: nothing is left under `target`. The error, or "" when written.
+std::string ExportCelVideo(viewer::PictureSequence& cels, const std::vector<uint32_t>& clockTicks,
+                           const std::optional<CelVideoSound>& sound, const std::string& target,
+                           VideoFormat format, const std::atomic<bool>* stop);
 
 }  // namespace qm::exporter

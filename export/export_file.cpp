@@ -8,13 +8,12 @@
 #include "export/apng_writer.h"
 #include "export/cel_video.h"
 #include "export/export_video.h"
-#include "sound/stream_file.h"
-#include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
-#include "viewer/display_file.h"
+#include "viewer/cel_playback.h"
+#include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
-#include "viewer/picture_copy.h"
 #include "viewer/picture_writer.h"
+#include "viewer/viewer_state.h"
 
 namespace qm::exporter {
 namespace {
@@ -50,7 +49,8 @@ std::string OutputPath(const std::string& folder, const std::string& rel, std::s
 
 class Job {
  public:
-  Job(const ExportSource& s, const ExportSettings& settings) : s_(s), settings_(settings) {}
+  Job(const ExportSource& s, const ExportSettings& settings)
+      : s_(s), settings_(settings), reading_(s.read, true) {}
   FileExport Run();
 
  private:
@@ -69,58 +69,77 @@ class Job {
       result_.error = w.error;
     }
   }
-  void Picture(const std::string& suffix, const viewer::ScreenBitmap& bitmap) {
+  // The first picture as PNG; false when the file's pictures do not decode.
+  bool FirstPicture() {
+    int32_t code = 0;
+    viewer::PictureSequence* pictures = reading_.Pictures(&code);
+    if (!pictures) {
+      result_.error = "its first picture does not decode (" + std::to_string(code) + ")";
+      return false;
+    }
     std::string target;
-    if (!Wanted(suffix, target)) return;
-    if (const viewer::WriteResult w = viewer::WritePng(bitmap, target); !w) result_.error = w.error;
+    if (!Wanted(".png", target)) return true;
+    const viewer::WriteResult w = viewer::WritePng(pictures->Picture(), target);
+    if (!w) result_.error = w.error;
+    return true;
   }
   void Animation();
-  void Film(const viewer::ScreenBitmap& first);
+  void Film();
   void CelFilm();
-  bool Sound();
-  void AsItIs();
-  std::function<platform::FileHandle()> Opener() const {
-    return [read = s_.read] { return viewer::OpenFileOrInImage(read, true); };
-  }
+  void Sound();
+  void AsItIs(const std::string& why);
 
   const ExportSource& s_;
   const ExportSettings& settings_;
-  viewer::ViewerState v_;
+  viewer::FileReading reading_;
   FileExport result_;
 };
 
 FileExport Job::Run() {
+  const viewer::FileFacts& f = reading_.Facts();
+  result_.facts = viewer::FactsJson(s_.rel, f);
   if (s_.archive) {
     result_.kind = ExportKind::Archive;
     return result_;
   }
-  v_.extended = true;
-  viewer::ScreenBitmap image1, frameBitmap;
-  viewer::DisplayTrace trace;
-  const int shown = viewer::DisplayFile(v_, s_.read, image1, frameBitmap, &trace);
-  if (shown == viewer::kDisplayShown && viewer::CelFramesOpen(v_)) {
-    v_.cels.clockTicks.empty() ? Animation() : CelFilm();
-  } else if (shown == viewer::kDisplayShown && v_.stream.StreamOpen == 1) {
-    Film(image1);
-  } else if (shown == viewer::kDisplayShown && trace.shown != viewer::ShownKind::Sound) {
-    result_.kind = ExportKind::Picture;
-    Picture(".png", image1);
-  } else if (!Sound()) {
-    AsItIs();
+  switch (f.kind) {
+    case viewer::FileKind::Cel:
+    case viewer::FileKind::Image:
+    case viewer::FileKind::Banner:
+      result_.kind = ExportKind::Picture;
+      FirstPicture();
+      break;
+    case viewer::FileKind::Cels: Animation(); break;
+    case viewer::FileKind::Film: Film(); break;
+    case viewer::FileKind::CelAnimation: CelFilm(); break;
+    case viewer::FileKind::Sound: Sound(); break;
+    // An archive or disc image met where it is not walked (too deep) is a file like another.
+    case viewer::FileKind::Archive:
+    case viewer::FileKind::DiscImage: AsItIs(f.description); break;
+    case viewer::FileKind::Nothing:
+      AsItIs(f.reason.empty() ? "not a file quillmoor reads" : f.reason);
+      break;
   }
   return result_;
 }
 
 void Job::Animation() {
   result_.kind = ExportKind::Animation;
+  viewer::PictureSequence* cels = reading_.Pictures();
   std::string target;
+  if (!cels) {
+    result_.error = "its first cel does not decode";
+    return;
+  }
   if (!Wanted(".png", target)) return;
-  std::vector<ApngFrame> frames(v_.cels.list.frames.size());
+  viewer::ViewerState& v = reading_.State();
+  std::vector<ApngFrame> frames(cels->Count());
   for (size_t i = 0; i < frames.size(); ++i) {
     // The cel state carries from cel to cel as the window steps them.
-    if (i > 0) viewer::StepCelFrame(v_);
-    viewer::CopyShownPicture(v_.picture, frames[i].picture);
-    frames[i].delayMs = static_cast<uint32_t>(viewer::ShownCelTicks(v_.cels)) * viewer::kCelTickMs;
+    if (i > 0) cels->Next();
+    frames[i].picture = cels->Picture();
+    // As long as the window's timer shows it.
+    frames[i].delayMs = static_cast<uint32_t>(viewer::ShownCelTicks(v.cels)) * viewer::kCelTickMs;
   }
   const std::vector<uint8_t> png = EncodeApng(frames);
   if (png.empty()) {
@@ -134,57 +153,61 @@ void Job::Animation() {
 
 const char* VideoSuffix(VideoFormat f) { return f == VideoFormat::Mkv ? ".mkv" : ".mp4"; }
 
-void Job::Film(const viewer::ScreenBitmap& first) {
+void Job::Film() {
   result_.kind = ExportKind::Film;
-  viewer::ScreenBitmap poster = first;
-  // Playback shows a frame without its fourth byte.
-  for (uint32_t& w : poster.Words) w &= 0x00FFFFFFu;
-  Picture(".png", poster);
+  if (!FirstPicture()) return;
   std::string target;
   if (!Wanted(VideoSuffix(settings_.video), target)) return;
   ExportOptions options;
   options.Format = settings_.video;
   const auto goOn = [this](size_t, size_t) { return !settings_.stop || !*settings_.stop; };
-  const ExportResult r = ExportVideo(s_.read, Opener(), target, options, goOn);
+  const ExportResult r = ExportVideo(
+      s_.read, [read = s_.read] { return viewer::OpenFileOrInImage(read, true); }, target, options,
+      goOn);
   result_.warning = r.Warning;
   if (r.Status != ExportStatus::Ok) result_.error = r.Error;
 }
 
 void Job::CelFilm() {
   result_.kind = ExportKind::CelAnimation;
-  viewer::ScreenBitmap poster;
-  viewer::CopyShownPicture(v_.picture, poster);
-  Picture(".png", poster);
+  if (!FirstPicture()) return;
   std::string target;
   if (!Wanted(VideoSuffix(settings_.video), target)) return;
-  const CelVideoResult r =
-      ExportCelVideo(v_, s_.read, Opener(), target, settings_.video, settings_.stop);
-  result_.warning = r.warning;
-  result_.error = r.error;
+  std::optional<CelVideoSound> sound;
+  if (!reading_.Facts().sound.empty()) {
+    const viewer::SoundTrackFacts& t = reading_.Facts().sound.front();
+    sound = CelVideoSound{t.rate, t.channels, t.startMs, {}};
+    std::string error;
+    if (!reading_.SoundSamples(0, sound->samples, error) || sound->samples.empty()) {
+      result_.warning = error + "; the video has no sound";
+      sound.reset();
+    }
+  }
+  const std::vector<uint32_t> ticks = reading_.State().cels.clockTicks;
+  result_.error =
+      ExportCelVideo(*reading_.Pictures(), ticks, sound, target, settings_.video, settings_.stop);
 }
 
-bool Job::Sound() {
-  sound::StreamFile file;
-  std::string error;
-  sound::StreamSound s;
-  if (!sound::LoadStreamFile(s_.read, Opener(), file, error) ||
-      !sound::DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, s, error)) {
-    return false;
-  }
+void Job::Sound() {
   result_.kind = ExportKind::Sound;
-  const std::vector<uint8_t> wav =
-      sound::EncodeWav(s.Source.Header.Rate, s.Source.Header.Channels, s.Samples);
+  const viewer::SoundTrackFacts& t = reading_.Facts().sound.front();
+  std::vector<int16_t> samples;
+  std::string error;
+  if (!reading_.SoundSamples(0, samples, error)) {
+    result_.error = error;
+    return;
+  }
+  const std::vector<uint8_t> wav = sound::EncodeWav(t.rate, t.channels, samples);
   if (wav.empty()) {
     result_.error = "the sound is too long for one WAV file";
-    return true;
+    return;
   }
   Write(".wav", wav);
-  return true;
 }
 
-void Job::AsItIs() {
+void Job::AsItIs(const std::string& why) {
   if (!s_.member) {
-    result_.skipped = "not a file quillmoor reads";
+    result_.skipped = why;
     return;
   }
   // A member that is no media is still part of what the archive holds.
@@ -194,12 +217,13 @@ void Job::AsItIs() {
   std::ifstream in(s_.read, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
+  if (in.bad()) {
     result_.error = "cannot read " + s_.read;
     return;
   }
-  if (const viewer::WriteResult w = viewer::WriteWholeFile(target, bytes); !w)
+  if (const viewer::WriteResult w = viewer::WriteWholeFile(target, bytes); !w) {
     result_.error = w.error;
+  }
 }
 
 }  // namespace

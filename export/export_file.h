@@ -32,6 +32,7 @@ struct FileExport {
   std::string error;                 // a failure: something that should have been written was not
   std::string skipped;               // why nothing was written, for a file that is not media
   std::string warning;               // written, with something the user should know
+  std::string facts;  // what the file holds, as `info --json -x` gives it (named by its place)
 };
 
 FileExport ExportFile(const ExportSource& source, const ExportSettings& settings);

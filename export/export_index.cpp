@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "viewer/json_text.h"
+#include "viewer/file_facts.h"
 
 namespace qm::exporter {
 namespace {
@@ -98,7 +98,8 @@ std::vector<uint8_t> IndexJson(const std::vector<ExportEntry>& entries) {
     s += i ? ",\n  " : "\n  ";
     s += "{\"source\": " + JsonQuoted(e.source.rel) + ", \"kind\": ";
     s += kind ? JsonQuoted(kind) : "null";
-    s += ", \"facts\": " + e.facts + ", \"outputs\": [";
+    s += ", \"facts\": " + (e.result.facts.empty() ? "null" : e.result.facts);
+    s += ", \"outputs\": [";
     for (size_t k = 0; k < e.result.outputs.size(); ++k) {
       s += (k ? ", " : "") + JsonQuoted(e.result.outputs[k]);
     }

@@ -51,8 +51,6 @@ void ExportAll(const ExportRequest& request, ExportReport& report) {
       if (request.settings.stop && *request.settings.stop) return;
       ExportEntry& e = report.entries[i];
       e.result = ExportFile(e.source, request.settings);
-      if (request.facts && e.source.error.empty())
-        e.facts = request.facts(e.source.read, e.source.rel);
       const std::lock_guard<std::mutex> hold(lock);
       ++progress.done;
       progress.bytesDone += e.source.bytes;
@@ -106,7 +104,7 @@ ExportReport RunExport(const ExportRequest& request) {
   }
   std::vector<ExportSource> sources;
   CollectSources(request.paths, scratch.Path(), folder, sources);
-  for (ExportSource& s : sources) report.entries.push_back({std::move(s), {}, "null"});
+  for (ExportSource& s : sources) report.entries.push_back({std::move(s), {}});
   ExportAll(request, report);
   report.cancelled = request.settings.stop && *request.settings.stop;
   if (report.cancelled) return report;

@@ -17,7 +17,6 @@ namespace qm::exporter {
 struct ExportEntry {
   ExportSource source;
   FileExport result;
-  std::string facts;  // one JSON object, as `info --json -x` gives it; "null" when unknown
 };
 
 struct ExportProgressState {
@@ -29,8 +28,6 @@ struct ExportRequest {
   std::vector<std::string> paths;
   ExportSettings settings;
   unsigned jobs = 1;
-  // The facts of a file as `info --json -x` gives them, named by its place in the export.
-  std::function<std::string(const std::string& read, const std::string& rel)> facts;
   // After each file, on the worker that did it (calls never overlap).
   std::function<void(const ExportProgressState&)> progress;
 };

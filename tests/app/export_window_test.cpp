@@ -35,7 +35,8 @@ class ExportWindowTest : public QObject {
   void ExportsTheListedFolderIntoTheChosenOne() {
     WindowFixture f;
     f.Write(QStringLiteral("a.cel"), t::SolidCel16(4, 4, 0x7C00));
-    f.Write(QStringLiteral("film.str"), t::SolidStream(8, 8, 2, {{10, 0x10, 0, 0}, {10, 0x20, 0, 0}}));
+    f.Write(QStringLiteral("film.str"),
+            t::SolidStream(8, 8, 2, {{10, 0x10, 0, 0}, {10, 0x20, 0, 0}}));
     f.Write(QStringLiteral("notes.txt"), t::Bytes(10, 'x'));
     qm::app::TForm1& w = f.Open();
     // On the menu with Extended reading only, before Save Video...
@@ -51,8 +52,8 @@ class ExportWindowTest : public QObject {
              QStringLiteral("Exported into %1: 1 pictures, 0 animations, 1 films, 0 sounds, "
                             "0 archives, 1 skipped, 0 failed.")
                  .arg(target));
-    for (const char* name : {"a.cel.png", "film.str.mkv", "film.str.png", "index.json",
-                             "index.html"}) {
+    for (const char* name :
+         {"a.cel.png", "film.str.mkv", "film.str.png", "index.json", "index.html"}) {
       QVERIFY2(QFile::exists(target + QLatin1Char('/') + QLatin1String(name)), name);
     }
     // A folder dialog answered with Cancel does nothing.

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "export/export_run.h"
+#include "sound/wav_writer.h"
 #include "tests/cli/cli_run.h"
+#include "tests/sound/aiff_fixtures.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tests/viewer/viewer_fixtures.h"
 #include "tools/archive/big_builder.h"
@@ -83,9 +85,23 @@ Bytes SoundOnly() {
   return s.Bytes();
 }
 
+// 100 frames of 16-bit mono PCM in an AIFC, and the samples it holds.
+Bytes Aifc(std::vector<int16_t>& samples) {
+  samples.clear();
+  sound::ByteVector data;
+  for (int i = 0; i < 100; ++i) {
+    samples.push_back(static_cast<int16_t>(i * 300 - 15000));
+    data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(samples.back()) >> 8));
+    data.push_back(static_cast<uint8_t>(samples.back()));
+  }
+  sound::testing::AiffSpec spec;
+  spec.frames = 100;
+  return sound::testing::BuildAiff(spec, data);
+}
+
 Bytes Text(const std::string& t) { return Bytes(t.begin(), t.end()); }
 
-Node Disc() {
+Node Disc(std::vector<int16_t>& pcm) {
   const std::vector<uint16_t> banner(8 * 4, 0x7C00);
   return Node::Dir(
       "",
@@ -100,7 +116,7 @@ Node Disc() {
        Node::Dir("Films",
                  {Node::File("film.str", FilmWithSound()),
                   Node::File("anim.str", viewer::testing::SanmStream()),
-                  Node::File("voice.str", SoundOnly())},
+                  Node::File("voice.str", SoundOnly()), Node::File("boom.aifc", Aifc(pcm))},
                  2),
        Node::Dir("Data", {Node::File("pack.big", biggen::MakeBigArchive(
                                                      {Cel(3, 3, 0x4000), Text("notes\n")}))}),
@@ -142,7 +158,7 @@ class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_.File("in"));
-    image_ = dir_.Write("in/game.iso", discgen::BuildDisc(Disc()));
+    image_ = dir_.Write("in/game.iso", discgen::BuildDisc(Disc(pcm_)));
     out_ = dir_.File("game.export");
   }
   std::string Out(const std::string& rel) const { return out_ + "/" + rel; }
@@ -157,12 +173,13 @@ class ExportCommand : public ::testing::Test {
 
   viewer::testing::TempDir dir_;
   std::string image_, out_;
+  std::vector<int16_t> pcm_;
 };
 
 TEST_F(ExportCommand, EveryKindAsTheSingleFileCommandMakesIt) {
   const CliRun r = Cli({"export", "-j", "2", "-o", out_, image_});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("export: 7 pictures, 1 animations, 2 films, 1 sounds, 1 archives, "
+  EXPECT_NE(r.err.find("export: 7 pictures, 1 animations, 2 films, 2 sounds, 1 archives, "
                        "1 copied, 1 skipped, 0 failed"),
             std::string::npos)
       << r.err;
@@ -189,6 +206,8 @@ TEST_F(ExportCommand, EveryKindAsTheSingleFileCommandMakesIt) {
   EXPECT_TRUE(fs::exists(Out("Films/film.str.png")));
   EXPECT_EQ(Slurp(Out("Films/voice.str.wav")),
             Single({"audio", image_ + "/Films/voice.str"}, "voice.wav"));
+  const std::vector<uint8_t> wav = sound::EncodeWav(22050, 1, pcm_);
+  EXPECT_EQ(Slurp(Out("Films/boom.aifc.wav")), std::string(wav.begin(), wav.end()));
   const sound::ByteVector cels = sound::testing::RunAndRead(
       "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames "
       "-of csv=p=0 '" +
@@ -209,7 +228,7 @@ TEST_F(ExportCommand, EveryKindAsTheSingleFileCommandMakesIt) {
   for (const char* source :
        {"Art/title.cel", "Art/three.cel", "Art/vdl.img", "Art/deep.img", "Art/wall w%2F light.cel",
         "Art/100%25_done.cel", "Art/Nested/banner.scr", "Films/film.str", "Films/anim.str",
-        "Films/voice.str", "Data/pack.big\"", "Data/pack.big/pack.big.big0",
+        "Films/voice.str", "Films/boom.aifc", "Data/pack.big\"", "Data/pack.big/pack.big.big0",
         "Data/pack.big/pack.big.big1", "readme.txt"}) {
     const size_t found = index.find(std::string("{\"source\": \"") + source, at);
     ASSERT_NE(found, std::string::npos) << source << "\n" << index;
@@ -276,7 +295,7 @@ TEST_F(ExportCommand, DefaultFolderBesideTheFirstPathAndUsageErrors) {
 
 TEST_F(ExportCommand, AHostileImageExportsWhatCanBeReadAndNamesTheRest) {
   discgen::Layout layout;
-  Bytes bad = discgen::BuildDisc(Disc(), &layout);
+  Bytes bad = discgen::BuildDisc(Disc(pcm_), &layout);
   discgen::PutBE32(bad, layout.directoryBlocks["Films"][0], 0);  // its chain of blocks loops
   discgen::PutBE32(bad, layout.record["Art|title.cel"] + 0x10, 0x7FFFFFF0);  // a size far too big
   const std::string hostile = dir_.Write("bad.iso", bad);
