@@ -6,12 +6,11 @@
 #include <system_error>
 
 #include "export/apng_writer.h"
-#include "export/cel_video.h"
+#include "export/export_pictures.h"
 #include "export/export_video.h"
 #include "sound/wav_writer.h"
 #include "viewer/cel_playback.h"
 #include "viewer/file_reading.h"
-#include "viewer/image_folders.h"
 #include "viewer/picture_writer.h"
 #include "viewer/viewer_state.h"
 
@@ -84,8 +83,7 @@ class Job {
     return true;
   }
   void Animation();
-  void Film();
-  void CelFilm();
+  void Video(ExportKind kind);
   void Sound();
   void AsItIs(const std::string& why);
 
@@ -110,8 +108,8 @@ FileExport Job::Run() {
       FirstPicture();
       break;
     case viewer::FileKind::Cels: Animation(); break;
-    case viewer::FileKind::Film: Film(); break;
-    case viewer::FileKind::CelAnimation: CelFilm(); break;
+    case viewer::FileKind::Film: Video(ExportKind::Film); break;
+    case viewer::FileKind::CelAnimation: Video(ExportKind::CelAnimation); break;
     case viewer::FileKind::Sound: Sound(); break;
     // An archive or disc image met where it is not walked (too deep) is a file like another.
     case viewer::FileKind::Archive:
@@ -153,39 +151,18 @@ void Job::Animation() {
 
 const char* VideoSuffix(VideoFormat f) { return f == VideoFormat::Mkv ? ".mkv" : ".mp4"; }
 
-void Job::Film() {
-  result_.kind = ExportKind::Film;
+// A film, or a stream's cel animation, as `video` writes it, with its first picture beside it.
+void Job::Video(ExportKind kind) {
+  result_.kind = kind;
   if (!FirstPicture()) return;
   std::string target;
   if (!Wanted(VideoSuffix(settings_.video), target)) return;
   ExportOptions options;
   options.Format = settings_.video;
   const auto goOn = [this](size_t, size_t) { return !settings_.stop || !*settings_.stop; };
-  const ExportResult r = ExportVideo(
-      s_.read, [read = s_.read] { return viewer::OpenFileOrInImage(read, true); }, target, options,
-      goOn);
+  const ExportResult r = ExportFileVideo(s_.read, target, options, goOn);
   result_.warning = r.Warning;
   if (r.Status != ExportStatus::Ok) result_.error = r.Error;
-}
-
-void Job::CelFilm() {
-  result_.kind = ExportKind::CelAnimation;
-  if (!FirstPicture()) return;
-  std::string target;
-  if (!Wanted(VideoSuffix(settings_.video), target)) return;
-  std::optional<CelVideoSound> sound;
-  if (!reading_.Facts().sound.empty()) {
-    const viewer::SoundTrackFacts& t = reading_.Facts().sound.front();
-    sound = CelVideoSound{t.rate, t.channels, t.startMs, {}};
-    std::string error;
-    if (!reading_.SoundSamples(0, sound->samples, error) || sound->samples.empty()) {
-      result_.warning = error + "; the video has no sound";
-      sound.reset();
-    }
-  }
-  const std::vector<uint32_t> ticks = reading_.State().cels.clockTicks;
-  result_.error =
-      ExportCelVideo(*reading_.Pictures(), ticks, sound, target, settings_.video, settings_.stop);
 }
 
 void Job::Sound() {

@@ -208,11 +208,8 @@ TEST_F(ExportCommand, EveryKindAsTheSingleFileCommandMakesIt) {
             Single({"audio", image_ + "/Films/voice.str"}, "voice.wav"));
   const std::vector<uint8_t> wav = sound::EncodeWav(22050, 1, pcm_);
   EXPECT_EQ(Slurp(Out("Films/boom.aifc.wav")), std::string(wav.begin(), wav.end()));
-  const sound::ByteVector cels = sound::testing::RunAndRead(
-      "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames "
-      "-of csv=p=0 '" +
-      Out("Films/anim.str.mkv") + "'");
-  EXPECT_EQ(std::string(cels.begin(), cels.end()), "4\n");
+  EXPECT_EQ(Slurp(Out("Films/anim.str.mkv")),
+            Single({"video", image_ + "/Films/anim.str"}, "anim.mkv"));
 
   // The archive's members, named as `extract` names them: a picture converted, the rest as
   // they are.
