@@ -35,6 +35,7 @@ constexpr int kFilmFrames = 150;
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, every thread: what a loaded machine does not inflate
   long maxRssKb = 0;
   int status = -1;
 };
@@ -58,6 +59,8 @@ Run Spawn(const std::vector<std::string>& args) {
   ::wait4(pid, &status, 0, &usage);
   Run r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  r.cpuSeconds = cpu(usage.ru_utime) + cpu(usage.ru_stime);
   r.maxRssKb = usage.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -88,8 +91,8 @@ Bytes Film(int n) {
     qm::streamgen::PutBE32(fhdr, v);
   }
   s.Chunk("FILM", "FHDR", 0, 0, fhdr);
-  const auto sdx2 = qm::sound::testing::EncodeSdx2(
-      qm::sound::testing::Tone(22050 * kFilmFrames / 15, 2), 2);
+  const auto sdx2 =
+      qm::sound::testing::EncodeSdx2(qm::sound::testing::Tone(22050 * kFilmFrames / 15, 2), 2);
   s.SoundHeader(0, 22050, 2, 16, "SDX2", static_cast<uint32_t>(sdx2.size()));
   const size_t slice = sdx2.size() / kFilmFrames & ~size_t{3};
   for (uint32_t k = 0; k < kFilmFrames; ++k) {
@@ -113,18 +116,24 @@ Bytes Film(int n) {
 }
 
 // The old way: extract, then one process per file by its kind.
-double Scripted(const std::string& cli, const std::string& image, const std::string& into) {
-  double seconds = Spawn({cli, "disc", "extract", "-o", into, image}).seconds;
+Run Scripted(const std::string& cli, const std::string& image, const std::string& into) {
+  Run all;
+  const auto add = [&all](const Run& r) {
+    all.seconds += r.seconds;
+    all.cpuSeconds += r.cpuSeconds;
+    all.maxRssKb = std::max(all.maxRssKb, r.maxRssKb);
+  };
+  add(Spawn({cli, "disc", "extract", "-o", into, image}));
   for (const auto& e : fs::recursive_directory_iterator(into)) {
     if (!e.is_regular_file()) continue;
     const std::string p = e.path().string();
     if (p.ends_with(".str")) {
-      seconds += Spawn({cli, "video", "-o", p + ".mkv", p}).seconds;
+      add(Spawn({cli, "video", "-o", p + ".mkv", p}));
     } else if (p.ends_with(".cel")) {
-      seconds += Spawn({cli, "convert", "-x", "--format", "png", p}).seconds;
+      add(Spawn({cli, "convert", "-x", "--format", "png", p}));
     }
   }
-  return seconds;
+  return all;
 }
 
 }  // namespace
@@ -153,13 +162,17 @@ int main() {
   const std::string cli = std::getenv("QM_CLI") ? std::getenv("QM_CLI") : QM_CLI_PATH;
   const Run one = Spawn({cli, "export", "-j", "1", "-o", (dir / "one").string(), iso});
   const Run two = Spawn({cli, "export", "-j", "2", "-o", (dir / "two").string(), iso});
-  const double script = Scripted(cli, iso, (dir / "extracted").string());
+  const Run script = Scripted(cli, iso, (dir / "extracted").string());
   std::printf("disc image: %d pictures, %d films of %d frames with sound, %.1f MB\n", kPictures,
               kFilms, kFilmFrames, static_cast<double>(image.size()) / 1e6);
-  std::printf("export -j 1: %.2f s (exit %d)\nexport -j 2: %.2f s (exit %d)\n", one.seconds,
-              one.status, two.seconds, two.status);
-  std::printf("scripted (disc extract + one process per file): %.2f s\n", script);
-  std::printf("script / export -j 2: %.2f (target >= 2)\n", script / two.seconds);
+  std::printf("export -j 1: %.2f s (%.2f s of CPU, exit %d)\n", one.seconds, one.cpuSeconds,
+              one.status);
+  std::printf("export -j 2: %.2f s (%.2f s of CPU, exit %d)\n", two.seconds, two.cpuSeconds,
+              two.status);
+  std::printf("scripted (disc extract + one process per file): %.2f s (%.2f s of CPU)\n",
+              script.seconds, script.cpuSeconds);
+  std::printf("script / export -j 2: %.2f (target >= 2); in CPU, script / export: %.2f\n",
+              script.seconds / two.seconds, script.cpuSeconds / two.cpuSeconds);
   std::printf("export -j 1 / -j 2: %.2f (target >= 1.6; two threads gain %.2f here now)\n",
               one.seconds / two.seconds, MachineParallelRatio());
   std::printf("peak memory: -j 1 %.1f MB, -j 2 %.1f MB; largest file %.1f MB, disc %.1f MB\n",
