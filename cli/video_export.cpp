@@ -11,8 +11,13 @@
 namespace qm::cli {
 
 int RunVideo(const CommandArgs& args) {
+  exporter::KeepLibraryLogToErrors();
   exporter::ExportOptions options;
-  if (args.Value("--format") == "mp4") options.Format = exporter::VideoFormat::Mp4;
+  // --format, else what -o's name asks for, else Matroska.
+  if (const auto format = args.Value("--format"))
+    options.Format = *format == "mp4" ? exporter::VideoFormat::Mp4 : exporter::VideoFormat::Mkv;
+  else if (const auto out = args.Value("-o"))
+    options.Format = exporter::VideoFormatOfName(*out).value_or(exporter::VideoFormat::Mkv);
   if (const auto c = args.Value("-c")) {
     options.SoundChannel = static_cast<uint32_t>(ParseCount(*c, 0, 0xFFFF).value_or(0));
   }
