@@ -1,6 +1,6 @@
-// APNG as its public specification describes it (the "APNG Specification" of the Mozilla wiki,
-// also in the W3C PNG third edition): acTL after IHDR, an fcTL before each frame, the first
-// frame's data in IDAT and the others' in fdAT chunks that carry a sequence number.
+// Animated PNG as the format is published (the APNG page of the Mozilla wiki, and the W3C PNG
+// third edition): acTL after IHDR, an fcTL before each frame, the first frame's data in IDAT and
+// the others' in fdAT chunks that carry a sequence number.
 
 #include "export/apng_writer.h"
 
