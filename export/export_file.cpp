@@ -13,6 +13,7 @@
 #include "viewer/file_reading.h"
 #include "viewer/picture_writer.h"
 #include "viewer/viewer_state.h"
+#include "viewer/wav_file.h"
 
 namespace qm::exporter {
 namespace {
@@ -165,21 +166,26 @@ void Job::Video(ExportKind kind) {
   if (r.Status != ExportStatus::Ok) result_.error = r.Error;
 }
 
+// As `audio` writes it: the track decoded a block at a time into the WAV file.
 void Job::Sound() {
   result_.kind = ExportKind::Sound;
-  const viewer::SoundTrackFacts& t = reading_.Facts().sound.front();
-  std::vector<int16_t> samples;
+  viewer::SoundTrackFacts track;
+  viewer::SoundBlocks samples;
   std::string error;
-  if (!reading_.SoundSamples(0, samples, error)) {
+  if (reading_.OpenChannel(std::nullopt, track, samples, error) !=
+      viewer::FileReading::SoundResult::Ok) {
     result_.error = error;
     return;
   }
-  const std::vector<uint8_t> wav = sound::EncodeWav(t.rate, t.channels, samples);
-  if (wav.empty()) {
+  if (!sound::FitsOneWav(track.samples, track.channels)) {
     result_.error = "the sound is too long for one WAV file";
     return;
   }
-  Write(".wav", wav);
+  std::string target;
+  if (!Wanted(".wav", target)) return;
+  if (const viewer::WriteResult w = viewer::WriteWavFile(target, track, samples); !w) {
+    result_.error = w.error;
+  }
 }
 
 void Job::AsItIs(const std::string& why) {
@@ -189,8 +195,6 @@ void Job::AsItIs(const std::string& why) {
   }
   // A member that is no media is still part of what the archive holds.
   result_.kind = ExportKind::Member;
-  std::string target;
-  if (!Wanted("", target)) return;
   std::ifstream in(s_.read, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
@@ -198,9 +202,7 @@ void Job::AsItIs(const std::string& why) {
     result_.error = "cannot read " + s_.read;
     return;
   }
-  if (const viewer::WriteResult w = viewer::WriteWholeFile(target, bytes); !w) {
-    result_.error = w.error;
-  }
+  Write("", bytes);
 }
 
 }  // namespace
