@@ -73,11 +73,14 @@ void TForm1::UpdateControls() {
   const viewer::ViewerState& v = unit_.Viewer;
   Button4->setEnabled(v.BigArchive.ready != 0);
   ExtendedReading1->setChecked(v.extended);
-  // Save Video... comes with Extended reading; without it the menu keeps its specified items.
+  // Export Current Dir... and Save Video... come with Extended reading; without it the menu
+  // keeps its specified items.
   if (v.extended != Command1->actions().contains(SaveVideo1)) {
     if (v.extended) {
+      Command1->addAction(ExportCurrentDir1);
       Command1->addAction(SaveVideo1);
     } else {
+      Command1->removeAction(ExportCurrentDir1);
       Command1->removeAction(SaveVideo1);
     }
   }
@@ -195,6 +198,9 @@ void TForm1::BuildMenu() {
   N1 = Command1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   SaveLog1 = AddCommand(Command1, "SaveLog1", QStringLiteral("Save Log"), &TForm1::SaveLog1Click);
+  ExportCurrentDir1 =
+      AddCommand(Command1, "ExportCurrentDir1", QStringLiteral("Export Current Dir..."),
+                 &TForm1::ExportCurrentDir1Click);
   SaveVideo1 =
       AddCommand(Command1, "SaveVideo1", QStringLiteral("Save Video..."), &TForm1::SaveVideo1Click);
   Options1 = MainMenu1->addMenu(QStringLiteral("Options"));

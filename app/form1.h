@@ -62,6 +62,7 @@ class TForm1 : public QMainWindow {
   QAction* ConvertCurrentDir1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* SaveVideo1 = nullptr;
+  QAction* ExportCurrentDir1 = nullptr;  // with Extended reading, before Save Video...
   QAction* N1 = nullptr;
   QAction* SaveLog1 = nullptr;
   QAction* About1 = nullptr;  // "Options" on the menu bar: opens its menu
@@ -80,6 +81,9 @@ class TForm1 : public QMainWindow {
   std::function<QString()> ChooseLogPath;
   // The file Save Video writes; empty when the user cancels. When unset, a save dialog asks.
   std::function<QString()> ChooseVideoPath;
+  // The folder Export Current Dir writes into; empty when the user cancels. When unset, a
+  // folder dialog asks.
+  std::function<QString()> ChooseExportFolder;
   // The selected stream's sound during playback (Extended reading).
   std::unique_ptr<SoundPlayer> Sound;
   // Shows a failure that ended a handler. The standard error box by default.
@@ -97,6 +101,7 @@ class TForm1 : public QMainWindow {
   void FileListBox1Open();
   void Save1Click();
   void SaveVideo1Click();
+  void ExportCurrentDir1Click();
   void ConvertCurrentDir1Click();
   void SaveLog1Click();
   void Memo1DblClick();

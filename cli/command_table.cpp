@@ -18,6 +18,7 @@ extern const Command kListCommand;
 extern const Command kExtractCommand;
 extern const Command kAudioCommand;
 extern const Command kVideoCommand;
+extern const Command kExportCommand;
 extern const Command kDiscListCommand;
 extern const Command kDiscExtractCommand;
 extern const Command kDiscInfoCommand;
@@ -35,6 +36,7 @@ constexpr const Command* kCommands[] = {
     &kExtractCommand,
     &kAudioCommand,
     &kVideoCommand,
+    &kExportCommand,
     &kDiscListCommand,
     &kDiscExtractCommand,
     &kDiscInfoCommand,
