@@ -269,6 +269,7 @@ void TForm1::DriveComboBox1Change() {
   FileListBox1->SetDrive(drive);
   FileListBox1->SetDirectory(DirectoryListBox1->Directory());
   FileListBox1->Update();
+  FollowFolder();
 }
 
 void TForm1::DirectoryListBox1Change() {
@@ -281,6 +282,7 @@ void TForm1::DirectoryListBox1Change() {
   // A folder of a damaged disc image lists what could be read; the status line says what not.
   const QString damage = ImageFolderProblems(DirectoryListBox1->Directory());
   if (!damage.isEmpty()) ShowStatus(damage);
+  FollowFolder();
 }
 
 }  // namespace qm::app

@@ -159,6 +159,7 @@ class TForm1 : public QMainWindow {
   void GoToFile(int step);
   void SelectRow(int row);
   void FillThumbnails();
+  void FollowFolder();          // thumbnails on show follow the lists to another folder
   void OpenThumbnail(int row);  // Enter or a double-click on a tile
   // The transport bar: where playback stands, kept up while the picture window is open, and a
   // seek to picture `index` of the film or the cels.

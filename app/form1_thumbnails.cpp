@@ -1,6 +1,8 @@
 // The picture window's thumbnails show the file list's folder; opening a tile selects its file,
 // as a click in the list would, and the picture window shows it.
 
+#include <QAction>
+
 #include "app/file_list_box.h"
 #include "app/form1.h"
 #include "app/picture_window.h"
@@ -17,6 +19,10 @@ void TForm1::FillThumbnails() {
   }
   Picture1->Thumbnails->ShowFolder(natives, names, unit_.Viewer.extended,
                                    FileListBox1->currentRow());
+}
+
+void TForm1::FollowFolder() {
+  if (Picture1->ShowThumbnails->isChecked()) FillThumbnails();
 }
 
 void TForm1::OpenThumbnail(int row) {

@@ -4,7 +4,7 @@
 
 #include "app/image_box.h"
 #include "app/picture_view.h"
-#include "viewer/display_file.h"
+#include "viewer/file_reading.h"
 
 namespace qm::app {
 namespace {
@@ -27,17 +27,15 @@ QImage FitTile(const QImage& picture) {
 }
 
 QImage MakeThumbnail(const std::string& native, bool extended) {
-  viewer::ViewerState v;
-  v.extended = extended;
-  viewer::ScreenBitmap picture, frame;
-  viewer::DisplayTrace trace;
-  if (viewer::DisplayFile(v, native, picture, frame, &trace) != viewer::kDisplayShown ||
-      picture.Empty()) {
-    return WordTile(trace.shown == viewer::ShownKind::Sound ? QStringLiteral("sound")
-                                                            : QStringLiteral("no picture"));
+  viewer::FileReading reading(native, extended);
+  const viewer::FileKind kind = reading.Facts().kind;
+  viewer::PictureSequence* pictures = reading.Pictures();
+  if (pictures == nullptr || pictures->Picture().Empty()) {
+    // What the file is instead: "sound", "archive", "disc image"; "nothing" we read.
+    return WordTile(QString::fromLatin1(viewer::FileKindName(kind)));
   }
   // Only still pictures mark the pixels they never painted; a film's frame is opaque.
-  return FitTile(ToPictureImage(picture, trace.shown != viewer::ShownKind::Stream));
+  return FitTile(ToPictureImage(pictures->Picture(), kind != viewer::FileKind::Film));
 }
 
 }  // namespace qm::app

@@ -13,7 +13,7 @@ namespace qm::app {
 inline constexpr QSize kTileSize(160, 120);
 
 // The tile for the file at `native` (a path as the file system spells it, also through a disc
-// image); a tile with a word saying what the file is when it shows no picture.
+// image); a tile with the word for what the file is when it has no picture.
 QImage MakeThumbnail(const std::string& native, bool extended);
 // `picture` (ARGB32, alpha 0 where transparent) as its tile shows it.
 QImage FitTile(const QImage& picture);

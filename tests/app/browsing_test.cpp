@@ -253,6 +253,8 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   f.Write(QStringLiteral("big.imag"), t::SolidImag(320, 240, 0x03E0));
   f.Write(QStringLiteral("film.str"), FourFrameStream());
   f.Write(QStringLiteral("notes.txt"), {1, 2, 3});
+  QDir(f.Path({})).mkdir(QStringLiteral("more"));
+  f.Write(QStringLiteral("more/b.cel"), t::SolidCel16(2, 2, 0x001F));
   auto& w = f.Open();
   w.show();
   QVERIFY(f.Select(QStringLiteral("film.str")));
@@ -272,7 +274,7 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   QCOMPARE(grid.Tile(1).size(), QSize(160, 120));
   QCOMPARE(grid.Tile(2).size(), QSize(8, 8));
   QCOMPARE(grid.Tile(2).pixel(0, 0), 0xFF101010u);
-  QVERIFY(!grid.Tile(3).isNull());  // says it is no picture
+  QVERIFY(!grid.Tile(3).isNull());  // says what the file is instead
   // On the screen the cel's tile is its 16 pixels, as a 4 x 4 block.
   const QImage screen = grid.viewport()->grab().toImage();
   const QRect tile = grid.visualItemRect(grid.item(0));
@@ -293,6 +295,11 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   QTest::keyClick(&p, Qt::Key_G, Qt::ControlModifier);
   QCOMPARE(grid.Pending(), 0);
   QCOMPARE(grid.currentRow(), 0);
+  // They follow the lists to another folder.
+  w.OpenPath(f.Path(QStringLiteral("more")));
+  QCOMPARE(grid.count(), 1);
+  QTRY_COMPARE(grid.Pending(), 0);
+  QCOMPARE(grid.Tile(0).size(), QSize(2, 2));
   QTest::keyClick(&grid, Qt::Key_Escape);
   QVERIFY(!grid.isVisible());
   QVERIFY(p.isVisible());
