@@ -5,10 +5,12 @@
 // without reading the files. Enter or a double-click opens a tile.
 
 #include <QHash>
+#include <QIcon>
 #include <QImage>
-#include <QListWidget>
-#include <QPixmap>
+#include <QListView>
+#include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -17,7 +19,9 @@
 
 namespace qm::app {
 
-class ThumbnailGrid : public QListWidget {
+class TileModel;
+
+class ThumbnailGrid : public QListView {
  public:
   explicit ThumbnailGrid(QWidget* parent);
   ~ThumbnailGrid() override;
@@ -28,6 +32,10 @@ class ThumbnailGrid : public QListWidget {
   // `current` is the selected one. Tiles already made for the same files are kept.
   void ShowFolder(const std::vector<std::string>& natives, const QStringList& names, bool extended,
                   int current);
+  int Count() const;
+  QString Name(int row) const;
+  int CurrentRow() const { return currentIndex().row(); }
+  void SetCurrentRow(int row);
   // Tiles not made yet.
   int Pending() const { return pending_; }
   // What the tile of `row` shows; null until it is made.
@@ -36,13 +44,22 @@ class ThumbnailGrid : public QListWidget {
   std::function<void(int row)> OnOpen;
 
  private:
-  void Made(int generation, int row, const QString& key, const QImage& tile);
+  struct Made {
+    int generation, row;
+    QString key;
+    QImage tile;
+  };
+  void Arrived(Made made);
+  void ApplySome();
+  void Apply(const Made& made);
+  TileModel* model_ = nullptr;
   QThreadPool pool_;
   std::shared_ptr<std::atomic<int>> generation_;  // the folder shown; workers of an older one stop
   QHash<QString, QImage> cache_;                  // tiles by file and reading
   qint64 cacheBytes_ = 0;
   std::vector<QString> keys_;  // each row's cache key
-  QPixmap waiting_;            // the tile while it is made
+  std::vector<Made> arrived_;  // made, not yet on their tiles
+  QTimer applier_;
   int pending_ = 0;
 };
 

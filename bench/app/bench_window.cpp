@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -122,12 +123,20 @@ void BM_OpenWindow(benchmark::State& state) {
   }
 }
 
+// The window's own thread's processor time: what it spent, whatever else the host runs.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void BM_ThumbnailsOfAThousandFiles(benchmark::State& state) {
   const auto& files = g_bench->thousand;
   QStringList names;
   for (size_t i = 0; i < files.size(); ++i) names << QStringLiteral("%1").arg(i);
-  double openMs = 0, stallMs = 0, tilesPerS = 0;
+  double openMs = 0, stallMs = 0, tilesPerS = 0, guiCpuMs = 0;
   for (auto _ : state) {
+    const double cpuBefore = ThreadCpuMs();
     qm::app::ThumbnailGrid grid(nullptr);  // a new grid: nothing kept from the last round
     grid.resize(800, 600);
     grid.show();
@@ -146,10 +155,12 @@ void BM_ThumbnailsOfAThousandFiles(benchmark::State& state) {
       last = now;
     }
     tilesPerS = files.size() / (clock.nsecsElapsed() / 1e9);
+    guiCpuMs = std::max(guiCpuMs, ThreadCpuMs() - cpuBefore);
   }
   state.counters["open_ms"] = openMs;
   state.counters["longest_stall_ms"] = stallMs;
   state.counters["tiles_per_s"] = tilesPerS;
+  state.counters["gui_cpu_ms"] = guiCpuMs;
 }
 
 BENCHMARK(BM_SelectCel)->Unit(benchmark::kMicrosecond);
@@ -174,9 +185,9 @@ class TickShareReporter : public benchmark::ConsoleReporter {
         const double stall = run.counters.at("longest_stall_ms");
         std::printf(
             "  %-20s grid shown in %.1f ms, longest stall %.1f ms = %.0f%% of a 16 ms frame, "
-            "%.0f tiles/s\n",
+            "%.0f tiles/s, the window's thread busy %.0f ms in all\n",
             "BM_Thumbnails", run.counters.at("open_ms").value, stall, stall / 16.0 * 100.0,
-            run.counters.at("tiles_per_s").value);
+            run.counters.at("tiles_per_s").value, run.counters.at("gui_cpu_ms").value);
         continue;
       }
       if (run.benchmark_name().starts_with("BM_OpenWindow")) {

@@ -264,8 +264,8 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   QTest::keyClick(&p, Qt::Key_G, Qt::ControlModifier);
   ThumbnailGrid& grid = *p.Thumbnails;
   QVERIFY(grid.isVisible());
-  QCOMPARE(grid.count(), 4);
-  QCOMPARE(grid.currentItem()->text(), QStringLiteral("film.str"));
+  QCOMPARE(grid.Count(), 4);
+  QCOMPARE(grid.Name(grid.CurrentRow()), QStringLiteral("film.str"));
   QTRY_COMPARE(grid.Pending(), 0);
   // A picture that fits its tile stays at 1x, a larger one is scaled down to the tile, a film
   // shows its first frame.
@@ -277,7 +277,7 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   QVERIFY(!grid.Tile(3).isNull());  // says what the file is instead
   // On the screen the cel's tile is its 16 pixels, as a 4 x 4 block.
   const QImage screen = grid.viewport()->grab().toImage();
-  const QRect tile = grid.visualItemRect(grid.item(0));
+  const QRect tile = grid.visualRect(grid.model()->index(0, 0));
   QRect red;
   for (int y = tile.top(); y <= tile.bottom(); ++y) {
     for (int x = tile.left(); x <= tile.right(); ++x) {
@@ -286,7 +286,7 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   }
   QCOMPARE(red.size(), QSize(4, 4));
   // Enter opens a tile: the main list selects it and the picture comes back.
-  grid.setCurrentRow(0);
+  grid.SetCurrentRow(0);
   QTest::keyClick(&grid, Qt::Key_Return);
   QVERIFY(!grid.isVisible());
   QCOMPARE(w.FileListBox1->FileName(), f.Path(QStringLiteral("a.cel")));
@@ -294,10 +294,10 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   // The tiles are kept: shown again, none is made anew.
   QTest::keyClick(&p, Qt::Key_G, Qt::ControlModifier);
   QCOMPARE(grid.Pending(), 0);
-  QCOMPARE(grid.currentRow(), 0);
+  QCOMPARE(grid.CurrentRow(), 0);
   // They follow the lists to another folder.
   w.OpenPath(f.Path(QStringLiteral("more")));
-  QCOMPARE(grid.count(), 1);
+  QCOMPARE(grid.Count(), 1);
   QTRY_COMPARE(grid.Pending(), 0);
   QCOMPARE(grid.Tile(0).size(), QSize(2, 2));
   QTest::keyClick(&grid, Qt::Key_Escape);
