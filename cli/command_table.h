@@ -18,4 +18,8 @@ const Command* FindCommand(const std::vector<std::string>& words, size_t& nameWo
 // The whole --help text, made from the table.
 std::string HelpText();
 
+// Why `words` name no command: "unknown command X", or, for the first word of commands of two
+// words ("disc"), the subcommands it takes.
+std::string UnknownCommandText(const std::vector<std::string>& words);
+
 }  // namespace qm::cli

@@ -17,10 +17,12 @@ std::string Choices(const std::string& values) {
 }  // namespace
 
 bool ReadFormatOption(const CommandArgs& args, const OptionSpec& option,
-                      std::optional<viewer::PictureFormat>& format) {
-  format = viewer::PictureFormat::Bmp;
+                      std::optional<viewer::PictureFormat>& format, const std::string& outName) {
   const std::optional<std::string> value = args.Value(option.Key());
-  if (!value) return true;
+  if (!value) {
+    format = viewer::PictureFormatOfName(outName).value_or(viewer::PictureFormat::Bmp);
+    return true;
+  }
   format = viewer::ParsePictureFormat(*value);
   if (format) return true;
   const std::string values = option.value;

@@ -76,8 +76,6 @@ unsigned PngHelpers(size_t files, viewer::PictureFormat format) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("convert needs at least one FILE");
-  std::optional<viewer::PictureFormat> format;
-  if (!ReadFormatOption(args, kFormatOption, format)) return kExitFailure;
   const std::optional<std::string> outOption = args.Value("-o");
   // An existing directory takes every picture under its file's name; anything else names the
   // one output file.
@@ -85,6 +83,9 @@ int Run(const CommandArgs& args) {
   if (outOption && !outIsDirectory && args.operands.size() != 1) {
     return UsageError("-o goes with one FILE only, unless it names an existing directory");
   }
+  std::optional<viewer::PictureFormat> format;
+  const std::string outName = outOption && !outIsDirectory ? *outOption : std::string();
+  if (!ReadFormatOption(args, kFormatOption, format, outName)) return kExitFailure;
   viewer::ViewerState v;
   ApplyExtended(args, v);
   // Kept from file to file, as are the picture and file buffers inside the viewer state.

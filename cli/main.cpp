@@ -61,7 +61,7 @@ int RunCommandLine(int argc, char** argv) {
     Print(HelpText());
     return kExitOk;
   }
-  if (!command) return UsageError("unknown command " + words[0]);
+  if (!command) return UsageError(UnknownCommandText(words));
   std::string error;
   const CommandArgs args = ParseCommandArgs(
       std::vector<std::string>(words.begin() + static_cast<long>(nameWords), words.end()),

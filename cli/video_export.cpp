@@ -5,14 +5,19 @@
 #include <cstdio>
 
 #include "cli/video_run.h"
-#include "export/export_video.h"
+#include "export/export_pictures.h"
 #include "viewer/image_folders.h"
 
 namespace qm::cli {
 
 int RunVideo(const CommandArgs& args) {
+  exporter::KeepLibraryLogToErrors();
   exporter::ExportOptions options;
-  if (args.Value("--format") == "mp4") options.Format = exporter::VideoFormat::Mp4;
+  // --format, else what -o's name asks for, else Matroska.
+  if (const auto format = args.Value("--format"))
+    options.Format = *format == "mp4" ? exporter::VideoFormat::Mp4 : exporter::VideoFormat::Mkv;
+  else if (const auto out = args.Value("-o"))
+    options.Format = exporter::VideoFormatOfName(*out).value_or(exporter::VideoFormat::Mkv);
   if (const auto c = args.Value("-c")) {
     options.SoundChannel = static_cast<uint32_t>(ParseCount(*c, 0, 0xFFFF).value_or(0));
   }
@@ -30,8 +35,7 @@ int RunVideo(const CommandArgs& args) {
     if (terminal) std::fprintf(stderr, "\rframe %zu of %zu", done, total);
     return true;
   };
-  const exporter::ExportResult r = exporter::ExportVideo(
-      path, [path] { return viewer::OpenFileOrInImage(path, true); }, out, options, progress);
+  const exporter::ExportResult r = exporter::ExportFileVideo(path, out, options, progress);
   if (terminal && r.Frames > 0) std::fputc('\n', stderr);
   if (!r.Warning.empty()) Complain(path + ": " + r.Warning);
   switch (r.Status) {

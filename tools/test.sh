@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build, its Debian
 # package installed, the sanitizer build, and each fuzzer for a bounded time on a seed corpus of
-# the samples.
+# the samples. Each stage ends with a line saying how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
+started=$SECONDS
+stage_done() {
+  echo "== $1 done in $(((SECONDS - started) / 60))m$(((SECONDS - started) % 60))s"
+  started=$SECONDS
+}
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
+stage_done "optimised build"
 ctest --preset release -j "$jobs"
+stage_done "optimised tests"
 
 # The Debian package, installed as a user would install it: both programs and the desktop entry.
 (cd build/release && rm -f quillmoor_*.deb && cpack -G DEB >/dev/null)
@@ -17,16 +24,21 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq ./build/release/quillmoor_*.deb >/dev/null
 quillmoor-cli --version
+grep -q '^License: GPL-3.0-or-later$' /usr/share/doc/quillmoor/copyright
+test -s /usr/share/man/man1/quillmoor-cli.1
+test -s /usr/share/bash-completion/completions/quillmoor-cli
 # `video` runs the helper the package installs under libexec: the sample film exported with it.
 video_out=$(mktemp -d)
 quillmoor-cli video -o "$video_out/film.mkv" samples/mandelbrot-zoom.str 2>/dev/null
 test -s "$video_out/film.mkv"
 rm -rf "$video_out"
+stage_done "Debian package"
 
+# One clang build with the sanitizers serves both the tests and the fuzzers.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
+stage_done "sanitizer build"
 ctest --preset asan -j "$jobs"
-
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-tools/run-fuzzers.sh build/fuzz "${QM_FUZZ_SECONDS:-30}"
+stage_done "sanitizer tests"
+tools/run-fuzzers.sh build/asan "${QM_FUZZ_SECONDS:-30}" "$jobs"
+stage_done "fuzzers"

@@ -42,7 +42,8 @@ RowResult ReadAiff(RowContext& c) {
 
 bool RecognisesAiff(FileInput& input) {
   sound::AiffFile aiff;
-  return sound::ReadAiff(input.File(), aiff) != sound::kAiffNotAiff;
+  const int32_t r = sound::ReadAiff(input.File(), aiff);
+  return r != sound::kAiffNotAiff && r != sound::kAiffCannotOpen;
 }
 
 }  // namespace

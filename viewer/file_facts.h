@@ -35,7 +35,7 @@ struct SoundTrackFacts {
   uint32_t rate = 0;      // samples per second
   uint32_t channels = 0;  // 1 mono, 2 stereo
   uint64_t samples = 0;   // sample frames (per channel)
-  int64_t startMs = 0;    // where its first sample plays, on the file's clock
+  double startMs = 0;     // where its first sample plays, on the file's clock
 };
 
 struct FileFacts {

@@ -136,7 +136,7 @@ class Sequence final : public PictureSequence {
 
   // Decodes the first picture: 0, or the reader's code.
   int32_t Open() {
-    DisplayTrace t;
+    DisplayTrace& t = trace_;
     ScreenBitmap frameBitmap;
     index_ = 0;
     if (DisplayFile(v_, path_, picture_, frameBitmap, &t) == kDisplayShown) {
@@ -156,6 +156,7 @@ class Sequence final : public PictureSequence {
     return i < facts_.pictureTimesMs.size() ? facts_.pictureTimesMs[i] : 0;
   }
   size_t Index() const override { return index_; }
+  const DisplayTrace& Trace() const { return trace_; }
   const ScreenBitmap& Picture() const override { return picture_; }
 
   int32_t Seek(size_t i) override {
@@ -203,6 +204,7 @@ class Sequence final : public PictureSequence {
   const FileFacts& facts_;
   std::string path_;
   ScreenBitmap picture_;
+  DisplayTrace trace_;
   size_t index_ = 0;
   bool film_ = false;
 };
@@ -214,6 +216,7 @@ struct FileReading::Impl {
   bool big = false;
   FileFacts facts;
   std::unique_ptr<Sequence> sequence;
+  DisplayTrace sequenceTrace;
   int32_t sequenceCode = 0;
   bool sequenceTried = false;
 };
@@ -265,10 +268,15 @@ PictureSequence* FileReading::Pictures(int32_t* code) {
     m.sequenceTried = true;
     auto s = std::make_unique<Sequence>(m.v, m.facts, m.path);
     m.sequenceCode = s->Open();
+    m.sequenceTrace = s->Trace();
     if (m.sequenceCode == 0) m.sequence = std::move(s);
   }
   if (code) *code = m.sequenceCode;
   return m.sequence.get();
+}
+
+const DisplayTrace* FileReading::PicturesTrace() const {
+  return impl_->sequenceTried ? &impl_->sequenceTrace : nullptr;
 }
 
 bool FileReading::SoundSamples(size_t track, std::vector<int16_t>& samples, std::string& error) {

@@ -64,6 +64,9 @@ class FileReading {
   // The file's pictures, the first decoded; null when it holds none (sound, archive, nothing)
   // or the first does not decode (then *code, when given, is the reader's result code).
   PictureSequence* Pictures(int32_t* code = nullptr);
+  // What each reader answered when Pictures() decoded the first picture (null before it was
+  // asked): a stream whose first frame does not decode is refused there.
+  const DisplayTrace* PicturesTrace() const;
 
   // Every sample of sound track `track` (an index into Facts().sound), interleaved left, right.
   // False with `error` saying why.

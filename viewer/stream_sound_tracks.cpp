@@ -54,7 +54,7 @@ std::vector<SoundTrackFacts> SoundTracks(const std::vector<sound::SoundChannel>&
   for (const sound::SoundChannel& c : channels) {
     if (!c.HeaderValid) continue;
     // The stream clock runs at 240 Hz.
-    const int64_t startMs = int64_t{c.FirstTime.value_or(0)} * 1000 / 240;
+    const double startMs = c.FirstTime.value_or(0) * 1000.0 / 240;
     tracks.push_back({c.Channel, sound::CodecName(c.Header.Codec), c.Header.Rate, c.Header.Channels,
                       sound::ChannelFrames(c), startMs});
   }
