@@ -48,6 +48,15 @@ Bytes CelWithAHole() {
   return stillgen::BuildCel(cel);
 }
 
+// The window shown, `file` selected and the picture window open on it with the keys.
+PictureWindow& OpenedOn(WindowFixture& f, const QString& file) {
+  f.Form().show();
+  if (!f.Select(file)) qFatal("no such fixture file");
+  f.Form().PictureWindow1->trigger();
+  if (!QTest::qWaitForWindowActive(f.Form().Picture1)) qFatal("the picture window is not active");
+  return *f.Form().Picture1;
+}
+
 }  // namespace
 
 class BrowsingTest : public QObject {
@@ -223,11 +232,7 @@ void BrowsingTest::pictureWindowPlaysAndGoesFullScreen() {
   WindowFixture f;
   f.Write(QStringLiteral("film.str"), FourFrameStream());
   auto& w = f.Open();
-  w.show();
-  QVERIFY(f.Select(QStringLiteral("film.str")));
-  w.PictureWindow1->trigger();
-  PictureWindow& p = *w.Picture1;
-  QVERIFY(QTest::qWaitForWindowActive(&p));
+  PictureWindow& p = OpenedOn(f, QStringLiteral("film.str"));
   QTest::keyClick(&p, Qt::Key_Period);
   QVERIFY(p.StatusText().endsWith(QStringLiteral("frame 2 of 4 at 0.02 s")));
   QTest::keyClick(&p, Qt::Key_Space);
@@ -256,11 +261,7 @@ void BrowsingTest::thumbnailsOfTheFolder() {
   QDir(f.Path({})).mkdir(QStringLiteral("more"));
   f.Write(QStringLiteral("more/b.cel"), t::SolidCel16(2, 2, 0x001F));
   auto& w = f.Open();
-  w.show();
-  QVERIFY(f.Select(QStringLiteral("film.str")));
-  w.PictureWindow1->trigger();
-  PictureWindow& p = *w.Picture1;
-  QVERIFY(QTest::qWaitForWindowActive(&p));
+  PictureWindow& p = OpenedOn(f, QStringLiteral("film.str"));
   QTest::keyClick(&p, Qt::Key_G, Qt::ControlModifier);
   ThumbnailGrid& grid = *p.Thumbnails;
   QVERIFY(grid.isVisible());
