@@ -15,10 +15,9 @@ inline constexpr OptionSpec kExtendedOption = {
 inline constexpr OptionSpec kFormatOption = {nullptr, "--format", "bmp|png",
                                              "picture format (default bmp)"};
 
-// --format's value (bmp when absent; "none", where `option` lists it, gives no format). A value
-// that `option` does not list is a usage error: it is printed and false returned.
-bool ReadFormatOption(const CommandArgs& args, const OptionSpec& option,
-                      std::optional<viewer::PictureFormat>& format);
+// --format's value: bmp when absent, nothing for "none" (where `option` lists it).
+std::optional<viewer::PictureFormat> FormatOption(const CommandArgs& args,
+                                                  const OptionSpec& option);
 
 // The viewer's Extended reading switch, as -x sets it.
 void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v);

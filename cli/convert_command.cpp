@@ -20,11 +20,9 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    kExtendedOption,
-    kFormatOption,
-    {"-o", nullptr, "OUT", "the output file (one FILE), or an existing directory for them"},
-};
+constexpr OptionSpec kOutOption = {"-o", nullptr, "OUT",
+                                   "the output file (one FILE), or an existing directory for them"};
+constexpr OptionSpec kOptions[] = {kExtendedOption, kFormatOption, kOutOption};
 
 // What one file came to: its messages so far, in order, and the picture to write, if any.
 struct Converted {
@@ -76,9 +74,8 @@ unsigned PngHelpers(size_t files, viewer::PictureFormat format) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("convert needs at least one FILE");
-  std::optional<viewer::PictureFormat> format;
-  if (!ReadFormatOption(args, kFormatOption, format)) return kExitFailure;
-  const std::optional<std::string> outOption = args.Value("-o");
+  const std::optional<viewer::PictureFormat> format = FormatOption(args, kFormatOption);
+  const std::optional<std::string> outOption = args.Value(kOutOption);
   // An existing directory takes every picture under its file's name; anything else names the
   // one output file.
   const bool outIsDirectory = outOption && std::filesystem::is_directory(*outOption);

@@ -13,13 +13,11 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    kExtendedOption,
-    {nullptr, "--json", nullptr,
-     "one JSON object a line: file, kind, width, height, depth,\n"
-     "frames, duration_ms, fps, audio (codec, rate, channels,\n"
-     "samples) or null; with -x, stream-clock timing"},
-};
+constexpr OptionSpec kJsonOption = {nullptr, "--json", nullptr,
+                                    "one JSON object a line: file, kind, width, height, depth,\n"
+                                    "frames, duration_ms, fps, audio (codec, rate, channels,\n"
+                                    "samples) or null; with -x, stream-clock timing"};
+constexpr OptionSpec kOptions[] = {kExtendedOption, kJsonOption};
 
 std::string DescribeArchive(const viewer::ViewerState& v) {
   const auto& entries = v.BigArchive.entries;
@@ -32,7 +30,7 @@ std::string DescribeArchive(const viewer::ViewerState& v) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("info needs at least one FILE");
-  if (args.Flag("--json")) return RunInfoJson(args);
+  if (args.Flag(kJsonOption)) return RunInfoJson(args);
   int status = kExitOk;
   for (const auto& path : args.operands) {
     viewer::ViewerState v;

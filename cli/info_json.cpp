@@ -8,6 +8,7 @@
 
 #include "archive/big_archive.h"
 #include "cli/command.h"
+#include "cli/common_options.h"
 #include "cli/console.h"
 #include "cli/reader_reasons.h"
 #include "sound/stream_file.h"
@@ -197,7 +198,7 @@ bool StreamFacts(const std::string& path, bool extended, Facts& f) {
 }  // namespace
 
 int RunInfoJson(const CommandArgs& args) {
-  const bool extended = args.Flag("-x");
+  const bool extended = args.Flag(kExtendedOption);
   int status = kExitOk;
   for (const auto& path : args.operands) {
     Facts f;

@@ -12,15 +12,16 @@ namespace qm::cli {
 
 int RunVideo(const CommandArgs& args) {
   exporter::ExportOptions options;
-  if (args.Value("--format") == "mp4") options.Format = exporter::VideoFormat::Mp4;
-  if (const auto c = args.Value("-c")) {
-    options.SoundChannel = static_cast<uint32_t>(ParseCount(*c, 0, 0xFFFF).value_or(0));
+  if (args.Value(kVideoFormatOption) == "mp4") options.Format = exporter::VideoFormat::Mp4;
+  if (const auto c = args.Count(kVideoChannelOption)) {
+    options.SoundChannel = static_cast<uint32_t>(*c);
   }
   const std::string& path = args.operands[0];
   // A stream inside a disc image is read in place; its video goes under ext_IMAGENAME.
   std::string notice;
   const std::string out = viewer::WritableOutputPath(
-      args.Value("-o").value_or(exporter::DefaultVideoName(path, options.Format)), &notice);
+      args.Value(kVideoOutOption).value_or(exporter::DefaultVideoName(path, options.Format)),
+      &notice);
   if (!notice.empty()) Complain(notice);
   if (out.empty()) return kExitFailure;
 
