@@ -1,11 +1,11 @@
-// audio: a stream's sound as a 16-bit PCM WAV file at its own rate and channel count.
+// audio: a stream's or a sound file's sound as a 16-bit PCM WAV file at its own rate and channel
+// count.
 
 #include <optional>
 
 #include "cli/command.h"
-#include "sound/stream_file.h"
-#include "sound/stream_sound.h"
 #include "sound/wav_writer.h"
+#include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
 #include "viewer/output_file.h"
 
@@ -26,21 +26,21 @@ int Run(const CommandArgs& args) {
   std::optional<uint32_t> channel;
   if (const auto n = args.Count(kChannelOption)) channel = static_cast<uint32_t>(*n);
   const std::string& path = args.operands[0];
-  // A stream inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
-  sound::StreamFile file;
+  // A file inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
+  viewer::FileReading reading(path, true);
+  viewer::SoundTrackFacts track;
+  std::vector<int16_t> samples;
   std::string error;
-  if (!sound::LoadStreamFile(
-          path, [path] { return viewer::OpenFileOrInImage(path, true); }, file, error)) {
-    Complain(path + ": " + error);
-    return kExitFailure;
+  switch (reading.ChannelSamples(channel, track, samples, error)) {
+    case viewer::FileReading::SoundResult::Ok: break;
+    case viewer::FileReading::SoundResult::CannotRead:
+      Complain(path + ": " + error);
+      return kExitFailure;
+    case viewer::FileReading::SoundResult::WrongInput:
+      Complain(path + ": " + error);
+      return kExitWrongInput;
   }
-  sound::StreamSound s;
-  if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, channel, s, error)) {
-    Complain(path + ": " + error);
-    return kExitWrongInput;
-  }
-  const sound::SoundHeader& h = s.Source.Header;
-  const std::vector<uint8_t> wav = sound::EncodeWav(h.Rate, h.Channels, s.Samples);
+  const std::vector<uint8_t> wav = sound::EncodeWav(track.rate, track.channels, samples);
   if (wav.empty()) {
     Complain(path + ": the sound is too long for one WAV file");
     return kExitWrongInput;

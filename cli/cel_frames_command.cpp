@@ -2,19 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 #include "cli/command.h"
 #include "cli/console.h"
-#include "still/be_data.h"
-#include "still/cel_extra.h"
-#include "still/whole_file.h"
-#include "stream/chunk_list.h"
-#include "stream/sanm_cels.h"
-#include "viewer/cel_playback.h"
 #include "viewer/directory_list.h"
-#include "viewer/display_file.h"
-#include "viewer/picture_copy.h"
 
 namespace qm::cli {
 namespace {
@@ -27,11 +18,9 @@ std::string CelName(const std::string& dir, long index, viewer::PictureFormat fo
 
 // The cel shown, as Save writes the picture area. An empty cel is not written (status 1); a
 // failed write gives 2.
-int WriteCel(const viewer::ViewerState& v, const std::string& dir, long index,
+int WriteCel(const viewer::ScreenBitmap& bitmap, const std::string& dir, long index,
              const std::optional<viewer::PictureFormat>& format) {
   if (!format) return kExitOk;
-  viewer::ScreenBitmap bitmap;
-  viewer::CopyShownPicture(v.picture, bitmap);
   if (bitmap.Empty()) {
     Complain("cel " + std::to_string(index) + " is empty (" + std::to_string(bitmap.Width) + " x " +
              std::to_string(bitmap.Height) + "); no file written");
@@ -42,31 +31,18 @@ int WriteCel(const viewer::ViewerState& v, const std::string& dir, long index,
   return w ? kExitOk : kExitFailure;
 }
 
-// A file of several cels, or a stream with a cel animation (SANM) in it.
-bool SeveralCels(const std::string& path) {
-  stream::StreamFile file;
-  stream::StreamChunkList list;
-  if (file.Open(path)) {
-    const auto tag = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0));
-    if (tag == stream::ChunkTag("SHDR") || tag == stream::ChunkTag("SANM")) {
-      return stream::ListStreamChunks(file, list) && stream::HasSanmChunks(list);
-    }
-  }
-  std::vector<uint8_t> bytes;
-  return still::ReadStillFile(path, bytes) == still::WholeFileResult::Read &&
-         still::DescribeCelExtra(bytes).frames >= 2;
+bool SeveralCels(const viewer::FileFacts& f) {
+  return f.kind == viewer::FileKind::Cels || f.kind == viewer::FileKind::CelAnimation;
 }
 
 }  // namespace
 
-std::optional<int> RunCelFrames(viewer::ViewerState& v, const std::string& path,
-                                std::optional<long> steps, const std::string& dir,
+std::optional<int> RunCelFrames(viewer::FileReading& reading, std::optional<long> steps,
+                                const std::string& dir,
                                 const std::optional<viewer::PictureFormat>& format) {
-  if (!SeveralCels(path)) return std::nullopt;
-  viewer::ScreenBitmap image1, frameBitmap;
-  viewer::DisplayTrace trace;
-  const int shown = viewer::DisplayFile(v, path, image1, frameBitmap, &trace);
-  if (shown != viewer::kDisplayShown || !viewer::CelFramesOpen(v)) return std::nullopt;
+  if (!SeveralCels(reading.Facts())) return std::nullopt;
+  viewer::PictureSequence* cels = reading.Pictures();
+  if (!cels) return std::nullopt;
   Print("0 0\n");
   if (format) {
     std::error_code ec;
@@ -76,12 +52,13 @@ std::optional<int> RunCelFrames(viewer::ViewerState& v, const std::string& path,
       return kExitFailure;
     }
   }
-  int status = WriteCel(v, dir, 0, format);
-  const long count = steps ? *steps : static_cast<long>(v.cels.list.frames.size()) - 1;
+  int status = WriteCel(cels->Picture(), dir, 0, format);
+  const long count = steps ? *steps : static_cast<long>(cels->Count()) - 1;
   for (long i = 1; i <= count && status != kExitFailure; ++i) {
-    const int32_t r = viewer::StepCelFrame(v);
+    const int32_t r = cels->Next();
     Print(std::to_string(i) + ' ' + std::to_string(r) + '\n');
-    status = std::max(status, r == 0 ? WriteCel(v, dir, i, format) : int{kExitWrongInput});
+    status =
+        std::max(status, r == 0 ? WriteCel(cels->Picture(), dir, i, format) : int{kExitWrongInput});
   }
   return status;
 }

@@ -15,6 +15,7 @@
 #include "cli/reader_reasons.h"
 #include "stream/stream_reader.h"
 #include "viewer/directory_list.h"
+#include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
 #include "viewer/picture_copy.h"
 #include "viewer/picture_writer.h"
@@ -122,9 +123,10 @@ int Run(const CommandArgs& args) {
     if (!notice.empty()) Complain(notice);
     if (dir.empty()) return kExitFailure;
   }
-  // A file of several cels steps through its cels instead.
+  // A file of several cels, or a stream's cel animation, steps through its cels instead.
   if (v.extended) {
-    if (const auto cels = RunCelFrames(v, path, steps, dir, format)) return *cels;
+    viewer::FileReading reading(path, true);
+    if (const auto cels = RunCelFrames(reading, steps, dir, format)) return *cels;
   }
   const int32_t opened = stream::OpenStreamFile(
       v.stream, v.picture, viewer::OpenFileOrInImage(path, v.extended), v.extended);

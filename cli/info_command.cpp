@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "archive/big_archive.h"
 #include "cli/command.h"
 #include "cli/common_options.h"
 #include "cli/console.h"
 #include "cli/info_json.h"
 #include "cli/reader_reasons.h"
-#include "viewer/display_file.h"
+#include "viewer/file_reading.h"
 
 namespace qm::cli {
 namespace {
@@ -19,13 +18,14 @@ constexpr OptionSpec kJsonOption = {nullptr, "--json", nullptr,
                                     "samples) or null; with -x, stream-clock timing"};
 constexpr OptionSpec kOptions[] = {kExtendedOption, kJsonOption};
 
-std::string DescribeArchive(const viewer::ViewerState& v) {
-  const auto& entries = v.BigArchive.entries;
-  const int32_t members = entries.Count() > 0 ? entries.Count() - 1 : 0;
-  uint64_t bytes = 0;
-  for (int32_t i = 1; i < entries.Count(); ++i) bytes += entries.Get(i).length;
-  return "BIG archive, " + std::to_string(members) + " members, " + std::to_string(bytes) +
-         " bytes in all";
+// Each line of the description, after the file's name.
+void PrintLines(const std::string& path, const std::string& description) {
+  size_t from = 0;
+  while (from < description.size()) {
+    const size_t end = std::min(description.find('\n', from), description.size());
+    Print(path + ": " + description.substr(from, end - from) + '\n');
+    from = end + 1;
+  }
 }
 
 int Run(const CommandArgs& args) {
@@ -33,17 +33,14 @@ int Run(const CommandArgs& args) {
   if (args.Flag(kJsonOption)) return RunInfoJson(args);
   int status = kExitOk;
   for (const auto& path : args.operands) {
-    viewer::ViewerState v;
-    ApplyExtended(args, v);
-    const bool big = viewer::ProbeArchive(v, path);
-    const viewer::DisplayTrace t = viewer::CheckFile(v, path);
-    const bool picture = !t.description.empty();
-    if (picture) Print(path + ": " + t.description + '\n');
-    if (big) Print(path + ": " + DescribeArchive(v) + '\n');
-    PrintExtendedHint(path, t.extendedHint);
-    if (!picture && !big) {
-      const bool couldNotOpen = NoReaderCouldOpen(t);
-      Complain(path + ": " + (couldNotOpen ? CannotOpenReason(path) : CascadeReason(t)));
+    const viewer::FileReading reading(path, args.Flag("-x"));
+    const viewer::FileFacts& f = reading.Facts();
+    PrintLines(path, f.description);
+    PrintExtendedHint(path, f.extendedHint);
+    if (f.description.empty()) {
+      const bool couldNotOpen = NoReaderCouldOpen(reading.Trace());
+      Complain(path + ": " +
+               (couldNotOpen ? CannotOpenReason(path) : CascadeReason(reading.Trace())));
       status = std::max(status, couldNotOpen ? kExitFailure : kExitWrongInput);
     }
   }

@@ -1,18 +1,23 @@
 // probe: what each reader answers for one file, as one JSON line.
 
 #include <optional>
+#include <string_view>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
 #include "cli/console.h"
 #include "cli/reader_reasons.h"
-#include "viewer/display_file.h"
+#include "viewer/file_reading.h"
 #include "viewer/reader_table.h"
 
 namespace qm::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {kExtendedOption};
+
+// Films up to this many pixels (1024 x 1024, beyond any 3DO screen) have their first frame
+// decoded by probe.
+constexpr int64_t kDecodedPixels = int64_t{1} << 20;
 
 std::string JsonNumber(const std::optional<int32_t>& v) {
   return v ? std::to_string(*v) : std::string("null");
@@ -21,7 +26,7 @@ std::string JsonNumber(const std::optional<int32_t>& v) {
 // Every stage of every row the viewer tries, whether it ran or not, in table order.
 std::string ProbeJson(const viewer::ViewerState& v, const viewer::DisplayTrace& t,
                       const std::optional<int32_t>& width, const std::optional<int32_t>& height,
-                      bool big) {
+                      bool big, const viewer::FileFacts& f) {
   std::string json = "{";
   for (const viewer::ReaderRow* row : viewer::ReaderTable()) {
     if (row->extended && !v.extended) continue;
@@ -47,28 +52,53 @@ std::string ProbeJson(const viewer::ViewerState& v, const viewer::DisplayTrace& 
   json += ", \"height\": ";
   json += JsonNumber(height);
   json += ", \"big\": ";
-  json += big ? "true}" : "false}";
-  return json;
+  json += big ? "true" : "false";
+  // A disc image (Extended reading) is read as one, not searched for pictures.
+  if (f.kind == viewer::FileKind::DiscImage) {
+    json += ", \"disc\": {\"label\": " + viewer::JsonQuoted(f.label) +
+            ", \"blocks\": " + std::to_string(f.sectors.value_or(0)) +
+            ", \"files\": " + std::to_string(f.members.value_or(0)) + "}";
+  }
+  return json + "}";
+}
+
+// The stream reader's answer and what shows, as decoding the first frame gives them.
+void StreamAsShown(viewer::FileReading& reading, viewer::DisplayTrace& trace) {
+  reading.Pictures();
+  const viewer::DisplayTrace* shown = reading.PicturesTrace();
+  const std::optional<int32_t> code = shown->Code("stream");
+  if (!code || *code == 0) return;
+  for (viewer::ReaderAnswer& a : trace.answers) {
+    if (std::string_view(a.stage->key) == "stream") a.code = *code;
+  }
+  trace.shown = viewer::ShownKind::None;
 }
 
 int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("probe needs exactly one FILE");
   const std::string& file = args.operands[0];
-  viewer::ViewerState v;
-  ApplyExtended(args, v);
-  // The selection's order: the archive probe first, then the cascade.
-  const bool big = viewer::ProbeArchive(v, file);
-  // Checked, not shown: a small file must not make probe allocate the picture it declares.
-  const viewer::DisplayTrace trace = viewer::CheckFile(v, file);
+  // The selection's order: the archive probe first, then the cascade, checked, not shown: a
+  // small file must not make probe allocate the picture it declares.
+  viewer::FileReading reading(file, args.Flag(kExtendedOption.Key()));
+  const viewer::ViewerState& v = reading.State();
+  viewer::DisplayTrace trace = reading.Trace();
+  // A stream's first frame is decoded, as a selection decodes it, so that one the window refuses
+  // is refused here too; but only a film of a screen's size: a few hundred bytes declaring a
+  // huge film must not make probe allocate it (its headers were checked).
+  if (trace.shown == viewer::ShownKind::Stream &&
+      int64_t{v.picture.PictureWidth} * v.picture.PictureHeight <= kDecodedPixels) {
+    StreamAsShown(reading, trace);
+  }
+  const bool big = reading.IsArchive();
   const bool shown = trace.shown != viewer::ShownKind::None;
   std::optional<int32_t> width, height;
   if (shown) {
     width = v.picture.PictureWidth;
     height = v.picture.PictureHeight;
   }
-  Print(ProbeJson(v, trace, width, height, big) + '\n');
+  Print(ProbeJson(v, trace, width, height, big, reading.Facts()) + '\n');
   PrintExtendedHint(file, trace.extendedHint);
-  if (!shown && NoReaderCouldOpen(trace)) {
+  if (!shown && reading.Facts().cannotOpen) {
     Complain(file + ": " + CannotOpenReason(file));
     return kExitFailure;
   }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/video_run.h"
-#include "export/export_video.h"
+#include "export/export_pictures.h"
 #include "viewer/image_folders.h"
 
 namespace qm::cli {
@@ -31,8 +31,7 @@ int RunVideo(const CommandArgs& args) {
     if (terminal) std::fprintf(stderr, "\rframe %zu of %zu", done, total);
     return true;
   };
-  const exporter::ExportResult r = exporter::ExportVideo(
-      path, [path] { return viewer::OpenFileOrInImage(path, true); }, out, options, progress);
+  const exporter::ExportResult r = exporter::ExportFileVideo(path, out, options, progress);
   if (terminal && r.Frames > 0) std::fputc('\n', stderr);
   if (!r.Warning.empty()) Complain(path + ": " + r.Warning);
   switch (r.Status) {

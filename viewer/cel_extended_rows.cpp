@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "still/be_data.h"
 #include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_extended.h"
@@ -43,6 +44,39 @@ bool DepthValid(const ViewerState& v) {
 
 std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+int32_t Depth(const ViewerState& v) {
+  return still::CelBitsPerPixel[still::ccb::DepthCode(v.cel.CelCcb[kPre0])];
+}
+
+bool Packed(const ViewerState& v) {
+  return (v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) != 0;
+}
+
+void FillFacts(const ViewerState& v, int64_t height, FileFacts& f) {
+  f.kind = FileKind::Cel;
+  f.width = v.picture.PictureWidth;
+  f.height = height;
+  f.depth = Depth(v);
+  f.packed = Packed(v);
+  f.pictures = 1;
+  f.pictureTimesMs = {0};
+}
+
+// Each cel shown for the file's rate in 1/60 s.
+void FillFramesFacts(const ViewerState& v, const still::CelExtraFacts& facts, FileFacts& f) {
+  FillFacts(v, v.picture.PictureHeight, f);
+  if (facts.frames < 2) return;  // one cel behind an ANIM or OFST chunk, or a wrapper
+  f.kind = FileKind::Cels;
+  const uint32_t rate = facts.frameRate ? facts.frameRate : still::kDefaultCelFrameRate;
+  f.pictures = static_cast<int64_t>(facts.frames);
+  f.pictureTimesMs.clear();
+  for (size_t i = 0; i < facts.frames; ++i) {
+    f.pictureTimesMs.push_back(static_cast<int64_t>(i * rate * 1000 / 60));
+  }
+  f.durationMs = static_cast<int64_t>(facts.frames * rate * 1000 / 60);
+  f.fps = 60.0 / rate;
+}
+
 std::string DepthText(const ViewerState& v) {
   const int32_t bpp = still::CelBitsPerPixel[still::ccb::DepthCode(v.cel.CelCcb[kPre0])];
   return std::to_string(bpp) + (bpp == 1 ? " bit per pixel" : " bits per pixel");
@@ -73,6 +107,7 @@ RowResult ReadCelFrames(RowContext& c) {
     r = LoadFirstCel(c.v, c.input.Bytes());
   }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
+  FillFramesFacts(c.v, facts, c.trace.facts);
   if (c.mode == ReadMode::Check) {
     c.trace.description =
         std::to_string(facts.frames) + " cels, " + Timing(facts) +
@@ -98,9 +133,13 @@ RowResult ReadCelExtended(RowContext& c) {
   }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
   const bool lrform = still::CelIsLrform(c.v.cel);
+  const int32_t h =
+      lrform ? still::LrformHeight(c.v.cel, c.v.picture.PictureHeight) : c.v.picture.PictureHeight;
+  FillFacts(c.v, h, c.trace.facts);
+  c.trace.facts.palette =
+      still::FindChunkTag(c.input.Bytes(), static_cast<int32_t>(c.input.Bytes().size()), "PLUT") >=
+      0;
   if (c.mode == ReadMode::Check) {
-    const int32_t h = lrform ? still::LrformHeight(c.v.cel, c.v.picture.PictureHeight)
-                             : c.v.picture.PictureHeight;
     c.trace.description =
         "cel, " + Size(c.v.picture.PictureWidth, h) + ", " + DepthText(c.v) +
         ((c.v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) ? ", packed"

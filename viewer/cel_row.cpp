@@ -31,6 +31,23 @@ int32_t LoadCel(ViewerState& v, FileInput& input) {
 
 std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+bool HasPalette(FileInput& input) {
+  const auto bytes = input.Bytes();
+  return still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "PLUT") >= 0;
+}
+
+void FillFacts(const ViewerState& v, FileInput& input, FileFacts& f) {
+  f.kind = FileKind::Cel;
+  f.width = v.picture.PictureWidth;
+  f.height = v.picture.PictureHeight;
+  const int32_t bpp = still::CelBitsPerPixel[still::ccb::DepthCode(v.cel.CelCcb[kPre0])];
+  if (bpp > 0) f.depth = bpp;
+  f.packed = (v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) != 0;
+  f.palette = HasPalette(input);
+  f.pictures = 1;
+  f.pictureTimesMs = {0};
+}
+
 std::string DescribeCel(const ViewerState& v, FileInput& input) {
   const uint32_t pre0 = v.cel.CelCcb[kPre0];
   const int32_t bpp = still::CelBitsPerPixel[still::ccb::DepthCode(pre0)];
@@ -41,8 +58,7 @@ std::string DescribeCel(const ViewerState& v, FileInput& input) {
   s += (v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) ? "packed" : "unpacked";
   const bool uncoded = (pre0 & still::ccb::kPre0Uncoded) && (bpp == 8 || bpp == 16);
   s += uncoded ? ", uncoded" : ", coded";
-  const auto bytes = input.Bytes();
-  if (still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "PLUT") >= 0) {
+  if (HasPalette(input)) {
     s += ", with a palette (PLUT)";
   } else {
     s += uncoded ? ", no palette" : ", no palette (uses the last one read)";
@@ -52,6 +68,7 @@ std::string DescribeCel(const ViewerState& v, FileInput& input) {
 
 RowResult ReadCel(RowContext& c) {
   if (c.Answer(0, LoadCel(c.v, c.input)) != still::kCelRead) return RowResult::Refused;
+  FillFacts(c.v, c.input, c.trace.facts);
   if (c.mode == ReadMode::Check) c.trace.description = DescribeCel(c.v, c.input);
   const uint32_t depthCode = still::ccb::DepthCode(c.v.cel.CelCcb[kPre0]);
   if (still::CelBitsPerPixel[depthCode] == -1) {

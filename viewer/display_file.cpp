@@ -1,5 +1,7 @@
 #include "viewer/display_file.h"
 
+#include <cstring>
+
 #include "archive/big_archive.h"
 #include "stream/stream_reader.h"
 #include "viewer/cel_playback.h"
@@ -34,6 +36,12 @@ void RunReaderRows(std::span<const ReaderRow* const> rows, ViewerState& v, FileI
       return;
     }
   }
+}
+
+bool RowContext::StreamFirst() {
+  if (!v.extended || input.BytesResult() != still::WholeFileResult::Read) return false;
+  const auto bytes = input.Bytes();
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), "SHDR", 4) == 0;
 }
 
 const char* ShownKindName(ShownKind kind) {

@@ -11,6 +11,7 @@ namespace {
 
 template <still::ImagExtra Kind>
 RowResult ReadImag(RowContext& c) {
+  if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = still::kImagXRead;
   still::ImagFacts facts;
   switch (c.input.BytesResult()) {
@@ -25,6 +26,14 @@ RowResult ReadImag(RowContext& c) {
   // A file not of this row's kind leaves no answer: the row is silent, as if absent.
   if (r == still::kImagXNotImag || r == still::kImagXPlain) return RowResult::Refused;
   if (c.Answer(0, r) != still::kImagXRead) return RowResult::Refused;
+  FileFacts& f = c.trace.facts;
+  f.kind = FileKind::Image;
+  f.width = c.v.picture.PictureWidth;
+  f.height = c.v.picture.PictureHeight;
+  // 32-bit pixel pairs hold 24-bit colour.
+  f.depth = Kind == still::ImagExtra::Pixels32 ? 24 : facts.header.bitsPerPixel;
+  f.pictures = 1;
+  f.pictureTimesMs = {0};
   if (c.mode == ReadMode::Check) c.trace.description = still::DescribeImagFacts(facts);
   return RowResult::Accepted;
 }

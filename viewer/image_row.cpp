@@ -15,6 +15,7 @@ constexpr ReaderStage kImageStages[] = {
 };
 
 RowResult ReadImage(RowContext& c) {
+  if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = still::kImageRead;
   switch (c.input.BytesResult()) {
     case still::WholeFileResult::CannotOpen: r = still::kImageCannotOpen; break;
@@ -25,9 +26,16 @@ RowResult ReadImage(RowContext& c) {
       break;
   }
   if (c.Answer(0, r) != still::kImageRead) return RowResult::Refused;
+  const auto bytes = c.input.Bytes();
+  const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
+  FileFacts& f = c.trace.facts;
+  f.kind = imag ? FileKind::Image : FileKind::Banner;
+  f.width = c.v.picture.PictureWidth;
+  f.height = c.v.picture.PictureHeight;
+  f.depth = 16;
+  f.pictures = 1;
+  f.pictureTimesMs = {0};
   if (c.mode == ReadMode::Check) {
-    const auto bytes = c.input.Bytes();
-    const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
     c.trace.description = std::string(imag ? "IMAG image, " : "banner (SCRN), ") +
                           std::to_string(c.v.picture.PictureWidth) + " x " +
                           std::to_string(c.v.picture.PictureHeight) + ", 16 bits per pixel";

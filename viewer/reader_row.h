@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/file_facts.h"
 #include "viewer/file_input.h"
 
 namespace qm::viewer {
@@ -52,6 +53,8 @@ struct DisplayTrace {
   // With Extended reading off: the phrase of an extended reader that recognises the file
   // ("read its VDL colour tables"); null when none does.
   const char* extendedHint = nullptr;
+  // What the row that recognised the file found it to hold (kind, size, depth, pictures...).
+  FileFacts facts;
 
   // The code the stage with this key gave, or nothing when it did not run.
   std::optional<int32_t> Code(std::string_view key) const;
@@ -88,6 +91,10 @@ struct RowContext {
   ReadMode mode;
   DisplayTrace& trace;
   const ReaderRow& row;
+
+  // With Extended reading, a file that begins with a stream header is a stream: the picture
+  // rows that search a file for their chunk (an IMAG inside a stream of slides) leave it alone.
+  bool StreamFirst();
 
   // Records the code of the row's stage `stage` and returns it.
   int32_t Answer(size_t stage, int32_t code) {

@@ -3,7 +3,7 @@
 // An extended row (tried only with Extended reading on) goes before the plain row whose
 // reading it improves on, e.g. IMAG with VDL colour tables before the plain image row; the SANM
 // row goes after the stream row, as a stream's film is what it shows first, and the row of
-// streams of sound only comes last.
+// streams of sound only and that of standalone sound files come last.
 
 #include "viewer/reader_table.h"
 
@@ -19,12 +19,13 @@ extern const ReaderRow kImageRow;
 extern const ReaderRow kStreamRow;
 extern const ReaderRow kSanmRow;
 extern const ReaderRow kSoundOnlyRow;
+extern const ReaderRow kAiffRow;
 
 namespace {
 
 constexpr const ReaderRow* kReaderTable[] = {
-    &kCelFramesRow,  &kCelExtendedRow, &kCelRow,    &kImagVdlRow, &kImag32BitRow,
-    &kImagLayoutRow, &kImageRow,       &kStreamRow, &kSanmRow,    &kSoundOnlyRow,
+    &kCelFramesRow, &kCelExtendedRow, &kCelRow,  &kImagVdlRow,   &kImag32BitRow, &kImagLayoutRow,
+    &kImageRow,     &kStreamRow,      &kSanmRow, &kSoundOnlyRow, &kAiffRow,
 };
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "still/be_data.h"
+#include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_extended.h"
 #include "still/cel_reader.h"
 #include "stream/chunk_list.h"
 #include "stream/sanm_cels.h"
+#include "stream/stream_clock.h"
 #include "viewer/cel_playback.h"
 #include "viewer/reader_row.h"
 #include "viewer/viewer_state.h"
@@ -24,7 +26,10 @@ namespace {
 // with the switch off is then not walked whole once more.
 constexpr uint64_t kLookBytes = 64 * 1024;
 
-constexpr size_t kPre0 = 13;
+// Bits per pixel of the cel read; -1 for a depth code no cel may use.
+int32_t CelDepth(const ViewerState& v) {
+  return still::CelBitsPerPixel[still::ccb::DepthCode(v.cel.CelCcb[still::ccb::kPre0])];
+}
 
 // A stream header first, or one of the chunks a bare list of stream chunks starts with.
 bool StartsAsStream(stream::StreamFile& file) {
@@ -74,7 +79,7 @@ std::string Timing(const stream::SanmCels& s) {
 }
 
 std::string Describe(const stream::SanmCels& s, const ViewerState& v) {
-  const int32_t bpp = still::CelBitsPerPixel[v.cel.CelCcb[kPre0] & 7u];
+  const int32_t bpp = CelDepth(v);
   char text[128];
   std::snprintf(text, sizeof text, ", %.2f s; the first: %d x %d, %d bits per pixel",
                 s.DurationMs / 1000, v.picture.PictureWidth, v.picture.PictureHeight, bpp);
@@ -85,6 +90,29 @@ std::string Describe(const stream::SanmCels& s, const ViewerState& v) {
   if (s.Skipped > 0) d += ", " + std::to_string(s.Skipped) + " frames without a CCB or pixels";
   if (s.Capped) d += ", cut at 64 MB of cels";
   return d + ", " + Timing(s) + text;
+}
+
+void FillFacts(const stream::SanmCels& s, const ViewerState& v, FileFacts& f) {
+  f.kind = FileKind::CelAnimation;
+  f.stream = true;
+  f.width = v.picture.PictureWidth;
+  f.height = v.picture.PictureHeight;
+  const int32_t bpp = CelDepth(v);
+  if (bpp > 0) f.depth = bpp;
+  f.packed = (v.cel.CelCcb[still::ccb::kFlags] & still::ccb::kFlagPacked) != 0;
+  f.pictures = static_cast<int64_t>(s.List.frames.size());
+  f.pictureTimesMs.clear();
+  uint64_t ticks = 0;
+  for (size_t i = 0; i < s.List.frames.size(); ++i) {
+    f.pictureTimesMs.push_back(
+        static_cast<int64_t>(static_cast<double>(ticks) * 1000 / stream::kStreamClockHz));
+    if (i < s.Ticks.size()) ticks += s.Ticks[i];
+  }
+  if (!s.Times.empty()) {
+    f.firstPictureMs = static_cast<int64_t>(s.Times.front() * 1000 / stream::kStreamClockHz);
+  }
+  f.durationMs = static_cast<int64_t>(s.DurationMs);
+  f.fps = RateInThousandths(s.Fps * 1000.0);
 }
 
 RowResult ReadSanm(RowContext& c) {
@@ -99,10 +127,10 @@ RowResult ReadSanm(RowContext& c) {
 
   const int32_t first =
       still::LoadCelFrame(c.v.picture, c.v.cel, cels.CelBytes, cels.List.frames.front());
-  if (c.Answer(1, first) != still::kCelRead ||
-      still::CelBitsPerPixel[c.v.cel.CelCcb[kPre0] & 7u] <= 0) {
+  if (c.Answer(1, first) != still::kCelRead || CelDepth(c.v) <= 0) {
     return RowResult::Refused;
   }
+  FillFacts(cels, c.v, c.trace.facts);
   if (c.mode == ReadMode::Check) {
     c.trace.description = Describe(cels, c.v);
     return RowResult::Accepted;

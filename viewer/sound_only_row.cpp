@@ -2,13 +2,13 @@
 // animation. Nothing shows; the row says what the sound is (codec, rate, channels, length), and
 // the window's "->" plays it.
 
-#include <cstdio>
 #include <string>
 
 #include "sound/stream_sound.h"
 #include "still/be_data.h"
 #include "stream/chunk_list.h"
 #include "viewer/reader_row.h"
+#include "viewer/stream_sound_tracks.h"
 #include "viewer/viewer_state.h"
 
 namespace qm::viewer {
@@ -69,19 +69,6 @@ int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& sil
   return kSoundRead;
 }
 
-std::string Describe(const sound::SoundChannel& c, size_t channels) {
-  const sound::SoundHeader& h = c.Header;
-  const uint64_t frames = sound::ChannelFrames(c);
-  char text[200];
-  std::snprintf(
-      text, sizeof text, "stream of sound only: %s, %u Hz, %s, %llu samples (%.2f s) on channel %u",
-      sound::CodecName(h.Codec), h.Rate, h.Channels == 1 ? "mono" : "stereo",
-      static_cast<unsigned long long>(frames), static_cast<double>(frames) / h.Rate, c.Channel);
-  std::string d = text;
-  if (channels > 1) d += " (of " + std::to_string(channels) + " sound channels)";
-  return d + "; \"->\" plays it";
-}
-
 RowResult ReadSoundOnly(RowContext& c) {
   stream::StreamChunkList list;
   bool silent = false;
@@ -102,7 +89,11 @@ RowResult ReadSoundOnly(RowContext& c) {
   }
   if (r == kSoundRead && !usable) r = kSoundNoHeader;
   if (c.Answer(0, r) != kSoundRead) return RowResult::Refused;
-  c.trace.description = Describe(*usable, channels.size());
+  FileFacts& f = c.trace.facts;
+  f.kind = FileKind::Sound;
+  f.stream = true;
+  f.sound = SoundTracks(channels);
+  c.trace.description = DescribeSoundOnly(f.sound.front(), channels.size()) + "; \"->\" plays it";
   c.v.picture.PictureWidth = 0;
   c.v.picture.PictureHeight = 0;
   return RowResult::Accepted;

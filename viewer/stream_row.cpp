@@ -55,6 +55,26 @@ std::string DescribeStreamInfo(const stream::StreamInfo& info) {
   return s;
 }
 
+// The film as the plain player shows it: the film header's count, 10 ms duration ticks.
+void FillFacts(const stream::StreamInfo& info, FileFacts& f) {
+  f.kind = FileKind::Film;
+  f.stream = true;
+  f.width = info.Width;
+  f.height = info.Height;
+  f.depth = 24;
+  f.pictures = info.FrameCount;
+  int64_t ticks = 0;
+  f.pictureTimesMs.clear();
+  for (const auto& frame : info.Frames) {
+    f.pictureTimesMs.push_back(ticks * 10);
+    ticks += frame.Duration;
+  }
+  f.durationMs = ticks * 10;
+  if (ticks > 0 && !info.Frames.empty()) {
+    f.fps = 100.0 * static_cast<double>(info.Frames.size()) / static_cast<double>(ticks);
+  }
+}
+
 bool Allocatable(int64_t w, int64_t h) {
   return w >= 0 && h >= 0 && w * h <= still::kMaxPicturePixels;
 }
@@ -73,6 +93,7 @@ RowResult ReadStream(RowContext& c) {
   int32_t r = stream::DescribeStreamFile(std::move(c.input.File()), info, c.v.extended);
   if (r == stream::kOpenOk) {
     c.trace.description = DescribeStreamInfo(info);
+    FillFacts(info, c.trace.facts);
     c.v.picture.PictureWidth = info.Width;
     c.v.picture.PictureHeight = info.Height;
     // What opening would find beyond the headers, short of decoding the first frame: its chunk

@@ -75,8 +75,11 @@ TEST(InfoJson, OneObjectPerFile) {
     EXPECT_EQ(run.out, "{\"file\": \"" + c.args.back() + "\", " + c.json + "\n");
   }
 
+  // A file no reader can open gives the system's reason and 2, as `info` gives them; the
+  // others are still read.
   const cli::CliRun unknown = cli::Cli({"info", "--json", dir.File("film.str"), "/dev/null"});
-  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("not a regular file"), std::string::npos) << unknown.err;
   EXPECT_EQ(std::count(unknown.out.begin(), unknown.out.end(), '\n'), 2);
   EXPECT_NE(unknown.out.find(R"({"file": "/dev/null", "kind": null,)"), std::string::npos);
 }

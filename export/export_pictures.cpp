@@ -1,0 +1,155 @@
+#include "export/export_pictures.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "stream/film_track.h"
+#include "viewer/image_folders.h"
+
+namespace qm::exporter {
+namespace {
+
+ExportResult Refuse(ExportStatus status, std::string why) {
+  ExportResult r;
+  r.Status = status;
+  r.Error = std::move(why);
+  return r;
+}
+
+// ms to the writer's 1/1200 s.
+int64_t Units(int64_t ms) { return ms * stream::kFilmUnitsPerSecond / 1000; }
+
+// The picture at the top left of a frame of the given size; the rest black.
+void Place(const viewer::ScreenBitmap& p, int32_t width, int32_t height,
+           std::vector<uint32_t>& frame) {
+  frame.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int32_t y = 0; y < std::min(p.Height, height); ++y) {
+    const uint32_t* row = p.Row(y);
+    for (int32_t x = 0; x < std::min(p.Width, width); ++x) {
+      // Playback shows a picture without its fourth byte.
+      frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          row[x] & 0x00FFFFFFu;
+    }
+  }
+}
+
+// The sound track asked for (or the first), its samples decoded; a channel asked for must be
+// there.
+bool PickSound(viewer::FileReading& reading, const ExportOptions& options,
+               std::vector<int16_t>& samples, const viewer::SoundTrackFacts*& track,
+               ExportResult& result) {
+  const auto& tracks = reading.Facts().sound;
+  track = nullptr;
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    if (options.SoundChannel && tracks[i].channel != *options.SoundChannel) continue;
+    std::string error;
+    if (!reading.SoundSamples(i, samples, error)) {
+      result.Warning = error + "; the video has no sound";
+      return true;
+    }
+    track = &tracks[i];
+    return true;
+  }
+  if (options.SoundChannel) {
+    result = Refuse(ExportStatus::WrongInput,
+                    "no sound header on channel " + std::to_string(*options.SoundChannel));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ExportsPictures(const viewer::FileFacts& f) {
+  return f.kind == viewer::FileKind::Cels || f.kind == viewer::FileKind::CelAnimation;
+}
+
+ExportResult ExportPictures(viewer::FileReading& reading, const std::string& target,
+                            const ExportOptions& options, const ExportProgress& progress) {
+  const viewer::FileFacts& facts = reading.Facts();
+  int32_t code = 0;
+  viewer::PictureSequence* pictures = reading.Pictures(&code);
+  if (!ExportsPictures(facts) || !pictures) {
+    return Refuse(ExportStatus::WrongInput, "no pictures to put in a video");
+  }
+  // The frame: as large as the largest picture (cels of one animation may differ in size).
+  const size_t count = pictures->Count();
+  VideoSpec layout;
+  layout.Format = options.Format;
+  for (size_t i = 0; i < count; ++i) {
+    if (pictures->Seek(i) != 0) continue;
+    layout.Width = std::max(layout.Width, pictures->Picture().Width);
+    layout.Height = std::max(layout.Height, pictures->Picture().Height);
+  }
+  // Video encoders take even sides.
+  layout.Width += layout.Width & 1;
+  layout.Height += layout.Height & 1;
+  ExportResult result;
+  std::vector<int16_t> samples;
+  const viewer::SoundTrackFacts* track = nullptr;
+  if (!PickSound(reading, options, samples, track, result)) return result;
+  if (track && !samples.empty()) {
+    layout.HasSound = true;
+    layout.Rate = track->rate;
+    layout.Channels = track->channels;
+    const double startMs = track->startMs - static_cast<double>(facts.firstPictureMs);
+    layout.SoundStart =
+        startMs <= 0 ? 0 : static_cast<int64_t>(startMs * stream::kFilmUnitsPerSecond / 1000 + 0.5);
+  }
+  VideoWriter writer;
+  if (!writer.Open(target, layout)) return Refuse(ExportStatus::Failed, writer.Error());
+  std::vector<uint32_t> frame;
+  size_t soundDone = 0;
+  const size_t soundFrames = layout.HasSound ? samples.size() / layout.Channels : 0;
+  const int64_t end = facts.durationMs.value_or(0);
+  for (size_t i = 0; i < count; ++i) {
+    if (const int32_t r = pictures->Seek(i); r != 0 && result.Warning.empty()) {
+      result.Warning =
+          "picture " + std::to_string(i) + " cannot be read (" + std::to_string(r) + ")";
+    }
+    const int64_t start = pictures->TimeMs(i);
+    const int64_t next = i + 1 < count ? pictures->TimeMs(i + 1) : std::max(end, start + 1);
+    Place(pictures->Picture(), layout.Width, layout.Height, frame);
+    if (!writer.WriteFrame(frame, Units(start), std::max<int64_t>(Units(next - start), 1))) {
+      return Refuse(ExportStatus::Failed, writer.Error());
+    }
+    ++result.Frames;
+    // The sound up to this picture's end, so that the file's pictures and sound interleave.
+    const int64_t soundTime = Units(next) - layout.SoundStart;
+    const auto upTo = std::min<size_t>(
+        soundFrames, soundTime <= 0 ? 0
+                                    : static_cast<size_t>(soundTime * layout.Rate /
+                                                          stream::kFilmUnitsPerSecond));
+    if (upTo > soundDone &&
+        !writer.WriteSound(std::span(samples).subspan(soundDone * layout.Channels,
+                                                      (upTo - soundDone) * layout.Channels))) {
+      return Refuse(ExportStatus::Failed, writer.Error());
+    }
+    soundDone = std::max(soundDone, upTo);
+    if (progress && !progress(result.Frames, count)) {
+      return Refuse(ExportStatus::Cancelled, "cancelled");
+    }
+  }
+  // Sound that goes on after the last picture is kept whole.
+  if (layout.HasSound &&
+      !writer.WriteSound(std::span(samples).subspan(soundDone * layout.Channels))) {
+    return Refuse(ExportStatus::Failed, writer.Error());
+  }
+  if (!writer.Finish()) return Refuse(ExportStatus::Failed, writer.Error());
+  return result;
+}
+
+bool SavesAsVideo(const viewer::FileFacts& f) {
+  return f.kind == viewer::FileKind::Film || ExportsPictures(f);
+}
+
+ExportResult ExportFileVideo(const std::string& path, const std::string& target,
+                             const ExportOptions& options, const ExportProgress& progress) {
+  viewer::FileReading reading(path, true);
+  if (ExportsPictures(reading.Facts())) return ExportPictures(reading, target, options, progress);
+  return ExportVideo(
+      path, [path] { return viewer::OpenFileOrInImage(path, true); }, target, options, progress);
+}
+
+}  // namespace qm::exporter

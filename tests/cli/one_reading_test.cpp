@@ -1,0 +1,133 @@
+// Every door says the same of the same bytes: `info`, `info --json`, `probe` and `frames` on
+// each kind of file, on disk and inside a disc image; a sequence's count is the same in the
+// facts and in the pictures `frames` writes; a disc image is a kind of its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cli_run.h"
+#include "tests/sound/aiff_fixtures.h"
+#include "tests/viewer/viewer_fixtures.h"
+#include "tools/disc/disc_builder.h"
+
+namespace qm::cli {
+namespace {
+
+using discgen::Node;
+using viewer::testing::Bytes;
+using viewer::testing::ReadAll;
+using viewer::testing::TempDir;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct File {
+  std::string name;
+  Bytes bytes;
+  std::string infoSays;  // part of the line `info -x` prints
+  std::string jsonSays;  // part of the line `info --json -x` prints
+  long pictures;         // what `frames -x` steps through; 0 when it is not a sequence of cels
+};
+
+class OneReading : public ::testing::Test {
+ protected:
+  TempDir dir;
+  const std::string samples = QM_SAMPLES_DIR;
+  std::vector<File> files = {
+      {"a.cel", viewer::testing::CodedCel(4, 2, 8, viewer::testing::Palette(1)), "cel, 4 x 2",
+       R"("kind": "cel", "width": 4, "height": 2, "depth": 8, "frames": 1)", 0},
+      {"anim.cel", ReadAll(samples + "/logo_anim.cel"), "16 cels",
+       R"("kind": "cel", "width": 160, "height": 120, "depth": 4, "frames": 16)", 16},
+      {"pairs.imag", ReadAll(samples + "/logo_32bit.imag"), "24-bit colour",
+       R"("kind": "image", "width": 160, "height": 120, "depth": 24)", 0},
+      {"film.str", viewer::testing::GreyStream(8, 4, {9, 200}), "Cinepak 8 x 4",
+       R"("kind": "stream", "width": 8, "height": 4, "depth": 24)", 0},
+      {"anim.str", viewer::testing::SanmStream(), "SANM cel animation: 4 cels",
+       R"("kind": "stream", "width": 2, "height": 2, "depth": 16, "frames": 4)", 4},
+      {"tone.aifc", sound::testing::BuildAiff({"SDX2", 2, 16, 100, false}, Bytes(200, 3)),
+       "AIFC sound: SDX2, 22050 Hz, stereo, 100 samples",
+       R"("kind": "sound", "width": null, "height": null, "depth": null, "frames": null, "duration_ms": null, "fps": null, "audio": {"codec": "SDX2", "rate": 22050, "channels": 2, "samples": 100}})",
+       0},
+  };
+  std::string image = [this] {
+    std::vector<Node> nodes;
+    for (const File& f : files) nodes.push_back(Node::File(f.name, f.bytes));
+    return dir.Write("game.iso", discgen::BuildDisc(Node::Dir("", nodes)));
+  }();
+};
+
+TEST_F(OneReading, EveryDoorSaysTheSameOnDiskAndInsideAnImage) {
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string disk = dir.Write(f.name, f.bytes);
+    const std::string inside = image + "/" + f.name;
+    for (const std::vector<std::string>& door : {std::vector<std::string>{"info", "-x"},
+                                                 {"info", "--json", "-x"},
+                                                 {"probe", "-x"},
+                                                 {"frames", "-x", "--format", "none"}}) {
+      SCOPED_TRACE(door[0] + " " + door[1]);
+      std::vector<std::string> onDisk = door, inImage = door;
+      onDisk.push_back(disk);
+      inImage.push_back(inside);
+      const CliRun want = Cli(onDisk);
+      const CliRun got = Cli(inImage);
+      EXPECT_EQ(got.status, want.status) << got.err;
+      EXPECT_EQ(Replaced(got.out, inside, disk), want.out);
+    }
+    const CliRun info = Cli({"info", "-x", disk});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find(f.infoSays), std::string::npos) << info.out;
+    const CliRun json = Cli({"info", "--json", "-x", disk});
+    EXPECT_NE(json.out.find(f.jsonSays), std::string::npos) << json.out;
+    if (f.pictures > 0) {
+      // The facts' count is the pictures `frames` writes: one line for each.
+      EXPECT_EQ(Lines(Cli({"frames", "-x", "--format", "none", inside}).out),
+                static_cast<size_t>(f.pictures));
+    }
+  }
+}
+
+TEST_F(OneReading, ADiscImageIsAKindOfItsOwn) {
+  const CliRun info = Cli({"info", "-x", image});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find(": 3DO disc image"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("6 files"), std::string::npos) << info.out;
+  EXPECT_NE(Cli({"info", "--json", "-x", image}).out.find(R"("kind": "disc image")"),
+            std::string::npos);
+  EXPECT_NE(Cli({"probe", "-x", image}).out.find(R"("disc": {)"), std::string::npos);
+}
+
+// A first frame the window cannot decode (its strip runs past the picture) is refused by
+// `probe` as by a selection, with the code a selection gives.
+TEST_F(OneReading, ProbeDecodesAStreamsFirstFrame) {
+  streamgen::CinepakFrameBuilder frame(8, 8, 1);
+  frame.Strip(0, 0, 4, 9).Chunk(0x3200, {0, 0, 0, 0});
+  streamgen::StreamBuilder s;
+  s.FilmHeader(8, 8, 1);
+  s.FilmFrame(3, frame.Bytes());
+  const std::string path = dir.Write("bad.str", s.Bytes());
+  const CliRun r = Cli({"probe", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("stream": 7, "shown": null, "width": null)"), std::string::npos) << r.out;
+}
+
+TEST_F(OneReading, AMissingFileIsTheSystemsReasonInEveryForm) {
+  for (const auto& args : {std::vector<std::string>{"info"}, {"info", "--json"}}) {
+    std::vector<std::string> run = args;
+    run.push_back(dir.File("none.cel"));
+    const CliRun r = Cli(run);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace qm::cli
