@@ -33,7 +33,7 @@ int Run(const CommandArgs& args) {
   if (args.Flag(kJsonOption)) return RunInfoJson(args);
   int status = kExitOk;
   for (const auto& path : args.operands) {
-    const viewer::FileReading reading(path, args.Flag("-x"));
+    const viewer::FileReading reading(path, args.Flag(kExtendedOption));
     const viewer::FileFacts& f = reading.Facts();
     PrintLines(path, f.description);
     PrintExtendedHint(path, f.extendedHint);
