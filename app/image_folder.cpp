@@ -47,7 +47,7 @@ QStringList ImageSubfolders(const QString& path) {
   std::vector<disc::DiscProblem> problems;
   QStringList names;
   for (const disc::DiscEntry& e : open->image.ReadDirectory(open->folder, problems)) {
-    if (e.directory) names << QFile::decodeName(QByteArray::fromStdString(e.name));
+    if (e.directory) names << QFile::decodeName(QByteArray::fromStdString(e.hostName));
   }
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
     const int c = a.compare(b, Qt::CaseInsensitive);

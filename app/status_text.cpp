@@ -55,6 +55,10 @@ QString ConvertSummaryText(const viewer::ConvertSummary& summary) {
     text += QStringLiteral(", ") + Count(summary.empty, "picture was empty", "pictures were empty");
   }
   if (summary.failed > 0) text += QStringLiteral("; stopped at a file that could not be written");
+  if (summary.hinted > 0) {
+    text += QStringLiteral("; ") + QString::fromStdString(viewer::BatchHintLine(
+                                       summary.hinted, "Extended reading (Options)"));
+  }
   return text;
 }
 

@@ -153,4 +153,21 @@ std::string CommandHelpText(const std::vector<std::string>& words) {
   return s + "\n(quillmoor-cli --help: every command, Extended reading and the exit status)\n";
 }
 
+std::string UnknownCommandText(const std::vector<std::string>& words) {
+  std::vector<std::string> subcommands;
+  for (const Command* c : kCommands) {
+    const std::vector<std::string> name = NameWords(c->name);
+    if (name.size() > 1 && name[0] == words[0]) subcommands.push_back(name[1]);
+  }
+  if (subcommands.empty()) return "unknown command " + words[0];
+  std::string text =
+      words.size() > 1 ? "unknown subcommand " + words[0] + " " + words[1] + "; " : std::string();
+  text += words[0] + " takes ";
+  for (size_t i = 0; i < subcommands.size(); ++i) {
+    if (i > 0) text += i + 1 == subcommands.size() ? " or " : ", ";
+    text += subcommands[i];
+  }
+  return text;
+}
+
 }  // namespace qm::cli

@@ -22,4 +22,8 @@ std::string HelpText();
 // its synopsis, what it does and its options; empty when they name none.
 std::string CommandHelpText(const std::vector<std::string>& words);
 
+// Why `words` name no command: "unknown command X", or, for the first word of commands of two
+// words ("disc"), the subcommands it takes.
+std::string UnknownCommandText(const std::vector<std::string>& words);
+
 }  // namespace qm::cli

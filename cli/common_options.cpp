@@ -4,10 +4,10 @@
 
 namespace qm::cli {
 
-std::optional<viewer::PictureFormat> FormatOption(const CommandArgs& args,
-                                                  const OptionSpec& option) {
+std::optional<viewer::PictureFormat> FormatOption(const CommandArgs& args, const OptionSpec& option,
+                                                  const std::string& outName) {
   const std::optional<std::string> value = args.Value(option);
-  if (!value) return viewer::PictureFormat::Bmp;
+  if (!value) return viewer::PictureFormatOfName(outName).value_or(viewer::PictureFormat::Bmp);
   return viewer::ParsePictureFormat(*value);
 }
 

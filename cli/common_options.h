@@ -15,9 +15,10 @@ inline constexpr OptionSpec kExtendedOption = {
 inline constexpr OptionSpec kFormatOption = {nullptr, "--format", "bmp|png",
                                              "picture format (default bmp)"};
 
-// --format's value: bmp when absent, nothing for "none" (where `option` lists it).
-std::optional<viewer::PictureFormat> FormatOption(const CommandArgs& args,
-                                                  const OptionSpec& option);
+// --format's value; when absent, the format `outName`'s extension asks for (a.png), else bmp.
+// Nothing for "none", where `option` lists it.
+std::optional<viewer::PictureFormat> FormatOption(const CommandArgs& args, const OptionSpec& option,
+                                                  const std::string& outName = {});
 
 // The viewer's Extended reading switch, as -x sets it.
 void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v);

@@ -74,7 +74,6 @@ unsigned PngHelpers(size_t files, viewer::PictureFormat format) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("convert needs at least one FILE");
-  const std::optional<viewer::PictureFormat> format = FormatOption(args, kFormatOption);
   const std::optional<std::string> outOption = args.Value(kOutOption);
   // An existing directory takes every picture under its file's name; anything else names the
   // one output file.
@@ -82,6 +81,8 @@ int Run(const CommandArgs& args) {
   if (outOption && !outIsDirectory && args.operands.size() != 1) {
     return UsageError("-o goes with one FILE only, unless it names an existing directory");
   }
+  const std::string outName = outOption && !outIsDirectory ? *outOption : std::string();
+  const std::optional<viewer::PictureFormat> format = FormatOption(args, kFormatOption, outName);
   viewer::ViewerState v;
   ApplyExtended(args, v);
   // Kept from file to file, as are the picture and file buffers inside the viewer state.

@@ -12,6 +12,7 @@
 #include "cli/line_text.h"
 #include "viewer/convert_directory.h"
 #include "viewer/directory_list.h"
+#include "viewer/display_file.h"
 #include "viewer/image_folders.h"
 
 namespace qm::cli {
@@ -92,6 +93,7 @@ int Run(const CommandArgs& args) {
       viewer::ConvertDirectory(v, dir, entries, options, image1, frameBitmap);
   FlushOutput();
   Complain(SummaryLine(summary, entries));
+  if (summary.hinted > 0) Complain(viewer::BatchHintLine(summary.hinted, "-x (Extended reading)"));
   if (summary.failed > 0) {
     Complain(std::to_string(summary.failed) + " picture(s) could not be written");
     return kExitFailure;

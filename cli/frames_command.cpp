@@ -26,12 +26,11 @@ namespace {
 
 constexpr OptionSpec kFramesFormat = {nullptr, "--format", "bmp|png|none",
                                       "frame file format; none writes no files (default bmp)"};
-constexpr OptionSpec kStepsOption = {
-    "-n",
-    nullptr,
-    "N",
-    "steps (default: the film's frame count, at most its frame chunks)",
-    {0, 1000000}};
+constexpr OptionSpec kStepsOption = {"-n",
+                                     nullptr,
+                                     "N",
+                                     "steps (default: to the film's last frame, one file a frame)",
+                                     {0, 1000000}};
 constexpr OptionSpec kOutOption = {
     "-o", nullptr, "DIR", "the folder for the frame files (default: STREAM_frames beside it)"};
 constexpr OptionSpec kOptions[] = {kExtendedOption, kStepsOption, kOutOption, kFramesFormat};
@@ -130,19 +129,25 @@ int Run(const CommandArgs& args) {
   }
   const int32_t opened = stream::OpenStreamFile(
       v.stream, v.picture, viewer::OpenFileOrInImage(path, v.extended), v.extended);
+  // A file that cannot be opened gives no step to print, only why.
+  if (opened == stream::kOpenCannotOpen) {
+    Complain(path + ": " + CannotOpenReason(path));
+    return kExitFailure;
+  }
   PrintStep(0, opened);
   if (opened != stream::kOpenOk) {
     Complain(path + ": not a stream: " + WithCode(StreamReason(opened), opened));
-    return opened == stream::kOpenCannotOpen ? kExitFailure : kExitWrongInput;
+    return kExitWrongInput;
   }
   if (format && !MakeDirectory(dir)) return kExitFailure;
   viewer::ScreenBitmap frame;
   viewer::PictureEncoder encoder;  // its buffers kept from frame to frame
   int status = WriteFrame(v, dir, 0, format, frame, encoder);
-  // Without -n, no more steps than the file holds frames: a header may claim billions.
-  const long count = steps ? *steps
-                           : std::min<long>(std::max<long>(v.stream.StreamFrameCount, 0),
-                                            stream::CountFrameChunks(v.stream));
+  // Without -n, one file a frame: the steps to the last frame, not the wrap after it. No more
+  // than the file holds frames: a header may claim billions.
+  const long frames = std::min<long>(std::max<long>(v.stream.StreamFrameCount, 0),
+                                     stream::CountFrameChunks(v.stream));
+  const long count = steps ? *steps : std::max<long>(frames - 1, 0);
   std::vector<long> failed;
   for (long i = 1; i <= count && status != kExitFailure; ++i) {
     const int32_t r = stream::NextStreamFrame(v.stream, v.picture);

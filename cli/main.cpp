@@ -59,7 +59,7 @@ int RunCommandLine(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words[0] == "help" && words.size() > 1) {
     const std::string help = CommandHelpText({words.begin() + 1, words.end()});
-    if (help.empty()) return UsageError("unknown command " + words[1]);
+    if (help.empty()) return UsageError(UnknownCommandText({words.begin() + 1, words.end()}));
     Print(help);
     return kExitOk;
   }
@@ -79,7 +79,7 @@ int RunCommandLine(int argc, char** argv) {
     Print(help.empty() ? HelpText() : help);
     return kExitOk;
   }
-  if (!command) return UsageError("unknown command " + words[0]);
+  if (!command) return UsageError(UnknownCommandText(words));
   std::string error;
   const CommandArgs args = ParseCommandArgs(
       std::vector<std::string>(words.begin() + static_cast<long>(nameWords), words.end()),

@@ -9,6 +9,7 @@
 
 #include "archive/big_archive.h"
 #include "stream/stream_reader.h"
+#include "viewer/image_folders.h"
 
 namespace qm::cli {
 
@@ -44,7 +45,10 @@ std::string CannotOpenReason(const std::string& path) {
   // stat, not open: a named pipe must not block the command while it explains itself.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
+    const int err = errno;
+    const auto image = err == ENOTDIR ? viewer::DiscImageOnTheWay(path) : std::nullopt;
+    why = image ? *image + " is a 3DO disc image, whose files -x (Extended reading) opens"
+                : std::strerror(err);
   } else if (S_ISDIR(st.st_mode)) {
     why = std::strerror(EISDIR);
   } else if (!S_ISREG(st.st_mode)) {

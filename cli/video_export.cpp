@@ -11,8 +11,13 @@
 namespace qm::cli {
 
 int RunVideo(const CommandArgs& args) {
+  exporter::KeepLibraryLogToErrors();
   exporter::ExportOptions options;
-  if (args.Value(kVideoFormatOption) == "mp4") options.Format = exporter::VideoFormat::Mp4;
+  // --format, else what -o's name asks for, else Matroska.
+  if (const auto format = args.Value(kVideoFormatOption))
+    options.Format = *format == "mp4" ? exporter::VideoFormat::Mp4 : exporter::VideoFormat::Mkv;
+  else if (const auto out = args.Value(kVideoOutOption))
+    options.Format = exporter::VideoFormatOfName(*out).value_or(exporter::VideoFormat::Mkv);
   if (const auto c = args.Count(kVideoChannelOption)) {
     options.SoundChannel = static_cast<uint32_t>(*c);
   }

@@ -51,10 +51,31 @@ std::optional<std::string> MakeFolder(FolderChain& chain, const DiscEntry& e,
   const FolderFd* parent = chain.For(Parent(e.path));
   if (!parent) return "not made: the folder above it could not be made";
   std::string why;
-  FolderFd dir = parent->OpenChild(e.name, outPath, why);
+  FolderFd dir = parent->OpenChild(e.hostName, outPath, why);
   if (!dir.IsOpen()) return why;
   chain.open.emplace_back(e.path, std::move(dir));
   return std::nullopt;
+}
+
+// The listing's spelling, else the disc's own when one entry alone is spelled so, each first
+// exactly and then ignoring case.
+std::vector<DiscEntry>::const_iterator FindPath(const std::vector<DiscEntry>& all,
+                                                const std::string& p) {
+  const auto only = [&](auto same) {
+    auto hit = std::find_if(all.begin(), all.end(), same);
+    if (hit != all.end() && std::find_if(hit + 1, all.end(), same) != all.end()) return all.end();
+    return hit;
+  };
+  for (const bool exact : {true, false}) {
+    const auto same = [&](const std::string& a) {
+      return exact ? a == p : SameNameIgnoringCase(a, p);
+    };
+    auto hit =
+        std::find_if(all.begin(), all.end(), [&](const DiscEntry& e) { return same(e.path); });
+    if (hit == all.end()) hit = only([&](const DiscEntry& e) { return same(e.hostPath); });
+    if (hit != all.end()) return hit;
+  }
+  return all.end();
 }
 
 }  // namespace
@@ -72,11 +93,7 @@ std::vector<DiscEntry> SelectEntries(const std::vector<DiscEntry>& all,
   std::set<std::string> given, above;
   for (std::string p : paths) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
-    auto hit =
-        std::find_if(all.begin(), all.end(), [&](const DiscEntry& e) { return e.path == p; });
-    if (hit == all.end())
-      hit = std::find_if(all.begin(), all.end(),
-                         [&](const DiscEntry& e) { return SameNameIgnoringCase(e.path, p); });
+    auto hit = FindPath(all, p);
     if (hit == all.end()) {
       failures.push_back({p, "no such file or directory on the disc"});
       continue;
@@ -112,12 +129,12 @@ DiscExtractResult ExtractEntries(const DiscImage& image, const std::vector<DiscE
   for (size_t i = 0; i < entries.size(); ++i) {
     const DiscEntry& e = entries[i];
     if (options.progress) options.progress(i, entries.size());
-    const std::string outPath = directory + "/" + e.path;
+    const std::string outPath = directory + "/" + e.hostPath;
     std::optional<std::string> failure;
     if (e.directory) {
       failure = MakeFolder(chain, e, outPath);
     } else if (const FolderFd* dir = chain.For(Parent(e.path))) {
-      failure = WriteDiscFile(image, e, dir->Get(), e.name, outPath);
+      failure = WriteDiscFile(image, e, dir->Get(), e.hostName, outPath);
       if (!failure) ++result.written;
     } else {
       failure = "not written: the folder above it could not be made";

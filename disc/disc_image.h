@@ -21,6 +21,8 @@ struct DiscEntry {
   std::string path;        // shown names from the root joined by "/"; "" for the root
   std::string name;        // shown name: escaped, "~2" on a repeated name
   std::string storedName;  // as the record holds it
+  std::string hostName;    // as a file on the host takes it: the disc's spelling, "/" as %2F
+  std::string hostPath;    // host names from the root joined by "/"
   bool directory = false;
   uint32_t byteCount = 0;  // a file's length
   uint64_t dataStart = 0;  // data byte of a file's first byte, or of a directory's first block
@@ -57,8 +59,8 @@ class DiscImage {
                                        std::vector<DiscProblem>& problems) const;
   // Every entry below the root, depth first in directory order, as `disc list` prints them.
   std::vector<DiscEntry> ListAll(std::vector<DiscProblem>& problems) const;
-  // The entry at a path of shown names ("" or "/" is the root); a name that matches no entry
-  // exactly may match one ignoring case. Walks only the directories on the way.
+  // The entry at a path of shown or host names ("" or "/" is the root); a name that matches no
+  // entry exactly may match one ignoring case. Walks only the directories on the way.
   std::optional<DiscEntry> Find(std::string_view path, std::string& error) const;
 
  private:
@@ -66,8 +68,10 @@ class DiscImage {
   void Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& ancestors,
             std::vector<uint64_t>& walked, std::vector<DiscEntry>& out,
             std::vector<DiscProblem>& problems) const;
+  // True for a directory whose blocks hold no entries and no damage.
+  bool HoldsNothing(const DiscEntry& dir) const;
   std::optional<DiscEntry> MakeEntry(const DirectoryRecord& r, const DiscEntry& parent,
-                                     std::string shownName,
+                                     std::string shownName, std::string hostName,
                                      std::vector<DiscProblem>& problems) const;
 
   std::string path_;

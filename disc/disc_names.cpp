@@ -15,9 +15,9 @@ void PutEscaped(std::string& out, unsigned char c) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
-
-std::string EscapeName(std::string_view stored) {
+// The listing escapes "%" too, so that every shown name reads back to one stored name; a host
+// file takes the disc's own spelling, where "%" is only a letter.
+std::string Escaped(std::string_view stored, bool percent) {
   if (stored.empty()) return "%00";
   if (stored == ".") return "%2E";
   if (stored == "..") return "%2E%2E";
@@ -25,7 +25,7 @@ std::string EscapeName(std::string_view stored) {
   out.reserve(stored.size());
   for (char ch : stored) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '%' || c == '/' || c < 0x20 || c == 0x7F)
+    if ((percent && c == '%') || c == '/' || c < 0x20 || c == 0x7F)
       PutEscaped(out, c);
     else
       out.push_back(ch);
@@ -33,14 +33,14 @@ std::string EscapeName(std::string_view stored) {
   return out;
 }
 
-std::vector<std::string> ShownNames(const std::vector<std::string>& stored) {
+std::vector<std::string> UniqueNames(const std::vector<std::string>& stored, bool percent) {
   std::vector<std::string> shown;
   shown.reserve(stored.size());
   std::set<std::string> taken;
-  for (const auto& s : stored) taken.insert(EscapeName(s));
+  for (const auto& s : stored) taken.insert(Escaped(s, percent));
   std::map<std::string, int> seen;
   for (const auto& s : stored) {
-    std::string name = EscapeName(s);
+    std::string name = Escaped(s, percent);
     int& count = seen[name];
     if (++count > 1) {
       std::string unique;
@@ -52,6 +52,20 @@ std::vector<std::string> ShownNames(const std::vector<std::string>& stored) {
     shown.push_back(std::move(name));
   }
   return shown;
+}
+
+}  // namespace
+
+std::string EscapeName(std::string_view stored) { return Escaped(stored, true); }
+
+std::string HostName(std::string_view stored) { return Escaped(stored, false); }
+
+std::vector<std::string> ShownNames(const std::vector<std::string>& stored) {
+  return UniqueNames(stored, true);
+}
+
+std::vector<std::string> HostNames(const std::vector<std::string>& stored) {
+  return UniqueNames(stored, false);
 }
 
 std::vector<std::string> SplitDiscPath(std::string_view path) {

@@ -4,6 +4,8 @@
 // lists of names, and a name is escaped before it meets a host path: "%" becomes "%25", "/"
 // becomes "%2F", control bytes become "%XX", and the names "." and ".." (which the host would
 // take as folders) become "%2E" and "%2E%2E". Repeated names in one directory get "~2", "~3", ...
+// On the host a file takes the name as the disc spells it ("100%_done.cel"): there only "/",
+// control bytes, "." and ".." are escaped.
 
 #include <string>
 #include <string_view>
@@ -12,10 +14,13 @@
 namespace qm::disc {
 
 std::string EscapeName(std::string_view stored);
+std::string HostName(std::string_view stored);
 
 // The names a directory's entries are shown under, in the same order: each escaped, the second
 // and later of equal names suffixed "~2", "~3", ... (skipping any suffixed name already taken).
 std::vector<std::string> ShownNames(const std::vector<std::string>& stored);
+// The same for the names the entries take on the host.
+std::vector<std::string> HostNames(const std::vector<std::string>& stored);
 
 // "a/b/c" into {"a", "b", "c"}; empty parts (a leading, doubled or trailing "/") are dropped.
 std::vector<std::string> SplitDiscPath(std::string_view path);

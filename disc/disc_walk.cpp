@@ -3,6 +3,7 @@
 // damaged directory ends with a problem for that directory and the rest of the disc still lists.
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "disc/directory_block.h"
@@ -27,7 +28,6 @@ std::optional<std::string> CheckDirectoryShape(const DiscEntry& dir) {
   if (dir.blockSize < kDirectoryHeaderBytes || dir.blockSize > kMaxDirectoryBlockSize)
     return "the directory's block size " + std::to_string(dir.blockSize) +
            " is not one a disc uses";
-  if (dir.blockCount == 0) return "the directory has no blocks";
   return std::nullopt;
 }
 
@@ -35,6 +35,13 @@ std::optional<std::string> CheckDirectoryShape(const DiscEntry& dir) {
 // records of the blocks before it stay in `records`.
 bool ReadChain(const DiscImage& image, const DiscEntry& dir, std::vector<DirectoryRecord>& records,
                std::string& error) {
+  if (dir.blockCount == 0) {
+    // Disc packers write an empty folder as a directory of no blocks: it holds nothing. A root
+    // of no blocks is a damaged label.
+    if (!dir.path.empty()) return true;
+    error = "the directory has no blocks";
+    return false;
+  }
   if (auto bad = CheckDirectoryShape(dir)) {
     error = *bad;
     return false;
@@ -85,14 +92,31 @@ bool ReadChain(const DiscImage& image, const DiscEntry& dir, std::vector<Directo
   }
 }
 
+// The listing's spelling first, then the disc's own (the host's), each exactly, then ignoring case.
+std::vector<DiscEntry>::iterator FindByName(std::vector<DiscEntry>& entries,
+                                            std::string_view part) {
+  const std::function<bool(const DiscEntry&)> tests[] = {
+      [&](const DiscEntry& e) { return e.name == part; },
+      [&](const DiscEntry& e) { return e.hostName == part; },
+      [&](const DiscEntry& e) { return SameNameIgnoringCase(e.name, part); },
+      [&](const DiscEntry& e) { return SameNameIgnoringCase(e.hostName, part); },
+  };
+  for (const auto& test : tests)
+    if (auto hit = std::find_if(entries.begin(), entries.end(), test); hit != entries.end())
+      return hit;
+  return entries.end();
+}
+
 }  // namespace
 
 std::optional<DiscEntry> DiscImage::MakeEntry(const DirectoryRecord& r, const DiscEntry& parent,
-                                              std::string shownName,
+                                              std::string shownName, std::string hostName,
                                               std::vector<DiscProblem>& problems) const {
   DiscEntry e;
   e.path = Join(parent.path, shownName);
   e.name = std::move(shownName);
+  e.hostPath = Join(parent.hostPath, hostName);
+  e.hostName = std::move(hostName);
   e.storedName = r.name;
   e.directory = r.IsDirectory();
   e.byteCount = e.directory ? 0 : r.byteCount;
@@ -105,6 +129,7 @@ std::optional<DiscEntry> DiscImage::MakeEntry(const DirectoryRecord& r, const Di
                                     " blocks of " + std::to_string(r.blockSize) + " bytes hold"});
     return std::nullopt;
   }
+  if (e.directory && r.blockCount == 0) return e;  // an empty folder: no bytes to locate
   // Copy 0, unless the image ends before it does: then the first other copy that fits.
   const uint64_t need = e.directory ? 1 : r.byteCount;
   for (uint32_t copy : r.avatars) {
@@ -132,10 +157,11 @@ std::vector<DiscEntry> DiscImage::ReadDirectory(const DiscEntry& dir,
                   records.end());
   std::vector<std::string> stored;
   for (const auto& r : records) stored.push_back(r.name);
-  std::vector<std::string> shown = ShownNames(stored);
+  std::vector<std::string> shown = ShownNames(stored), host = HostNames(stored);
   std::vector<DiscEntry> entries;
   for (size_t i = 0; i < records.size(); ++i)
-    if (auto e = MakeEntry(records[i], dir, std::move(shown[i]), problems)) entries.push_back(*e);
+    if (auto e = MakeEntry(records[i], dir, std::move(shown[i]), std::move(host[i]), problems))
+      entries.push_back(*e);
   return entries;
 }
 
@@ -150,6 +176,10 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
     const auto has = [&](const std::vector<uint64_t>& v) {
       return std::find(v.begin(), v.end(), e.dataStart) != v.end();
     };
+    if (e.blockCount == 0) {  // an empty folder: it has no blocks to share or loop through
+      out.push_back(std::move(e));
+      continue;
+    }
     if (has(ancestors)) {
       problems.push_back({e.path + "/",
                           "the directory contains itself (its blocks are those of a "
@@ -162,7 +192,12 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
       continue;
     }
     if (std::binary_search(walked.begin(), walked.end(), e.dataStart)) {
-      problems.push_back({e.path + "/", "its blocks were listed already as another directory"});
+      // Packers let empty folders share one empty block; only a shared block with entries in
+      // it would list the same files twice.
+      if (!HoldsNothing(e))
+        problems.push_back({e.path + "/", "its blocks were listed already as another directory"});
+      else
+        out.push_back(std::move(e));
       continue;
     }
     walked.insert(std::upper_bound(walked.begin(), walked.end(), e.dataStart), e.dataStart);
@@ -171,6 +206,11 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
     Walk(e, depth + 1, ancestors, walked, out, problems);
     ancestors.pop_back();
   }
+}
+
+bool DiscImage::HoldsNothing(const DiscEntry& dir) const {
+  std::vector<DiscProblem> problems;
+  return ReadDirectory(dir, problems).empty() && problems.empty();
 }
 
 std::vector<DiscEntry> DiscImage::ListAll(std::vector<DiscProblem>& problems) const {
@@ -190,11 +230,7 @@ std::optional<DiscEntry> DiscImage::Find(std::string_view path, std::string& err
     }
     std::vector<DiscProblem> problems;
     std::vector<DiscEntry> entries = ReadDirectory(at, problems);
-    auto match = std::find_if(entries.begin(), entries.end(),
-                              [&](const DiscEntry& e) { return e.name == part; });
-    if (match == entries.end())
-      match = std::find_if(entries.begin(), entries.end(),
-                           [&](const DiscEntry& e) { return SameNameIgnoringCase(e.name, part); });
+    auto match = FindByName(entries, part);
     if (match == entries.end()) {
       error = "no " + Join(at.path, part) + " on the disc";
       for (const auto& p : problems) error += "; " + p.path + ": " + p.reason;

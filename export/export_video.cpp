@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/path_parts.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "stream/film_track.h"
@@ -91,6 +92,12 @@ class FilmFrames {
 
 std::string DefaultVideoName(const std::string& stream, VideoFormat format) {
   return stream + (format == VideoFormat::Mkv ? ".mkv" : ".mp4");
+}
+
+std::optional<VideoFormat> VideoFormatOfName(const std::string& path) {
+  if (platform::HasExtension(path, ".mkv")) return VideoFormat::Mkv;
+  if (platform::HasExtension(path, ".mp4")) return VideoFormat::Mp4;
+  return std::nullopt;
 }
 
 ExportResult ExportVideo(const std::string& stream, const std::string& target,

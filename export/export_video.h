@@ -41,5 +41,7 @@ ExportResult ExportVideo(const std::string& stream,
 
 // "STREAM.mkv" or "STREAM.mp4".
 std::string DefaultVideoName(const std::string& stream, VideoFormat format);
+// The format a file name's extension asks for (".mp4", ".MKV"); nothing for any other name.
+std::optional<VideoFormat> VideoFormatOfName(const std::string& path);
 
 }  // namespace qm::exporter

@@ -313,4 +313,6 @@ bool VideoWriter::Finish() {
   return true;
 }
 
+void KeepLibraryLogToErrors() { av_log_set_level(AV_LOG_ERROR); }
+
 }  // namespace qm::exporter

@@ -43,4 +43,8 @@ class VideoWriter {
   std::unique_ptr<Impl> impl_;
 };
 
+// FFmpeg's libraries print only errors: an export that succeeds says nothing (the encoders'
+// statistics are for their own developers). Affects the whole process's library log.
+void KeepLibraryLogToErrors();
+
 }  // namespace qm::exporter

@@ -53,12 +53,20 @@ FileHandle FileHandle::OpenRead(const std::string& path) {
   if (fd < 0) return FileHandle();
   FileHandle handle(fd);
   // Only regular files hold 3DO data: a directory, pipe or device is not a file to read (a
-  // device like /dev/zero would never end).
+  // device like /dev/zero would never end). errno says which, for the caller's message.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return FileHandle();
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return FileHandle();
-  return handle;
+  int why = 0;
+  if (::fstat(fd, &st) != 0)
+    why = errno;
+  else if (!S_ISREG(st.st_mode))
+    why = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+  else if (const int flags = ::fcntl(fd, F_GETFL);
+           flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    why = errno;
+  if (why == 0) return handle;
+  handle = FileHandle();
+  errno = why;
+  return FileHandle();
 }
 
 FileHandle FileHandle::OpenWindow(const std::string& imagePath, const SectorMap& map,

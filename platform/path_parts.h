@@ -4,6 +4,7 @@
 // separator has an empty directory part (callers decide what that means).
 
 #include <string>
+#include <string_view>
 
 namespace qm::platform {
 
@@ -14,6 +15,10 @@ std::string FileNamePart(const std::string& path);
 // the first character or follows another "/": "/a/b" gives "/a", "/b" gives "/", "a//b" gives
 // "a//", and "b" gives "".
 std::string DirectoryPart(const std::string& path);
+
+// True when the path's file name ends in `extension` (".png"), ignoring the case of letters,
+// and holds more than the extension.
+bool HasExtension(std::string_view path, std::string_view extension);
 
 // Creates one directory (mode 0755 before the umask). 0, or -1 with errno set; an existing
 // directory is -1 with EEXIST, as for any other existing path.

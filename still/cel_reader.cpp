@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "still/be_data.h"
@@ -51,29 +52,44 @@ void ReadPalette(Bytes file, int32_t length, CelState& cel) {
   }
 }
 
-// Copies the pixel bytes after the PDAT header (and after a preamble that the flags say the
-// data carries) into CelData. Whole words only, as the format stores them; bytes of the file's
-// slack come out zero.
-int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel) {
-  const int32_t d = FindChunkTag(file, length, "PDAT");
-  if (d < 0) return kCelNoPdat;
-  const size_t tag = 4 * static_cast<size_t>(d);
-  cel.CelDataLength = static_cast<int32_t>(static_cast<int64_t>(ReadBE32(file, tag + 4)) - 8);
-  if (int64_t{length} - static_cast<int64_t>(tag) < cel.CelDataLength) return kCelBadSize;
+// Where a cel's pixel bytes are: after the PDAT header and after a preamble that the CCB flags
+// say the data carries (at preamble). dataLength goes negative for a chunk smaller than those.
+struct PixelPlace {
+  size_t preamble = 0, start = 0;
+  int64_t chunkData = 0, dataLength = 0;
+  bool pre0 = false, pre1 = false;
+};
 
-  size_t start = tag + 8;
-  int64_t dataLength = cel.CelDataLength;
-  const uint32_t flags = cel.CelCcb[ccb::kFlags];
-  if ((flags & kFlagCcbPreamble) == 0) {
-    cel.CelCcb[ccb::kPre0] = static_cast<uint32_t>(ReadBE32(file, start));
-    start += 4;
-    dataLength -= 4;
-    if ((flags & kFlagPacked) == 0) {
-      cel.CelCcb[ccb::kPre1] = static_cast<uint32_t>(ReadBE32(file, start));
-      start += 4;
-      dataLength -= 4;
-    }
-  }
+std::optional<PixelPlace> LocatePixels(Bytes file, int32_t length, uint32_t flags) {
+  const int32_t d = FindChunkTag(file, length, "PDAT");
+  if (d < 0) return std::nullopt;
+  PixelPlace p;
+  const size_t tag = 4 * static_cast<size_t>(d);
+  p.chunkData = static_cast<int64_t>(ReadBE32(file, tag + 4)) - 8;
+  p.preamble = p.start = tag + 8;
+  p.dataLength = p.chunkData;
+  if (int64_t{length} - static_cast<int64_t>(tag) < p.chunkData) return p;
+  p.pre0 = (flags & kFlagCcbPreamble) == 0;
+  p.pre1 = p.pre0 && (flags & kFlagPacked) == 0;
+  const int preambleWords = int{p.pre0} + int{p.pre1};
+  p.start += 4 * static_cast<size_t>(preambleWords);
+  p.dataLength -= 4 * preambleWords;
+  return p;
+}
+
+// Copies the pixel bytes into CelData: whole words, or with partialWord also the bytes of a
+// word the chunk ends in; bytes of the file's slack come out zero.
+int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel, bool partialWord) {
+  const auto place = LocatePixels(file, length, cel.CelCcb[ccb::kFlags]);
+  if (!place) return kCelNoPdat;
+  cel.CelDataLength = static_cast<int32_t>(place->chunkData);
+  const size_t tag = place->preamble - 8;
+  if (int64_t{length} - static_cast<int64_t>(tag) < cel.CelDataLength) return kCelBadSize;
+  if (place->pre0) cel.CelCcb[ccb::kPre0] = static_cast<uint32_t>(ReadBE32(file, place->preamble));
+  if (place->pre1)
+    cel.CelCcb[ccb::kPre1] = static_cast<uint32_t>(ReadBE32(file, place->preamble + 4));
+  const size_t start = place->start;
+  const int64_t dataLength = place->dataLength;
   // A PDAT chunk smaller than its own header and preamble holds no pixels. Its length is still
   // kept as the chunk's size field gives it, negative then.
   cel.CelDataLength = static_cast<int32_t>(std::max<int64_t>(dataLength, INT32_MIN));
@@ -86,7 +102,7 @@ int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel) {
     cel.CelData = std::make_unique_for_overwrite<uint8_t[]>(count);
     cel.CelDataBytes = count;
   }
-  const size_t copied = count & ~size_t{3};
+  const size_t copied = partialWord ? count : count & ~size_t{3};
   const size_t inFile = start < file.size() ? std::min(copied, file.size() - start) : 0;
   if (inFile > 0) std::memcpy(cel.CelData.get(), file.data() + start, inFile);
   std::fill(cel.CelData.get() + inFile, cel.CelData.get() + count, uint8_t{0});
@@ -108,18 +124,32 @@ const char* CelResultText(int32_t code) {
   }
 }
 
-int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint8_t> fileBytes) {
+int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint8_t> fileBytes,
+                     bool partialWord) {
   if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return kCelFileTooLong;
   const auto length = static_cast<int32_t>(fileBytes.size());
   if (fileBytes.size() < 4 || std::memcmp(fileBytes.data(), "CCB ", 4) != 0) return kCelNotCcb;
   if (!ReadControlBlock(fileBytes, picture, cel) || !SizeAcceptable(picture)) return kCelBadSize;
   ReadPalette(fileBytes, length, cel);
   try {
-    return ReadPixelData(fileBytes, length, cel);
+    return ReadPixelData(fileBytes, length, cel, partialWord);
   } catch (const std::bad_alloc&) {
     ReleaseCelData(cel);
     return kCelBadSize;
   }
+}
+
+bool CelDataEndsMidWord(std::span<const uint8_t> fileBytes) {
+  if (fileBytes.size() < 4 || std::memcmp(fileBytes.data(), "CCB ", 4) != 0) return false;
+  if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return false;
+  const auto flags = static_cast<uint32_t>(ReadBE32(fileBytes, ccb::kFlagsOffset));
+  const auto place = LocatePixels(fileBytes, static_cast<int32_t>(fileBytes.size()), flags);
+  if (!place || place->dataLength <= 0 || place->dataLength % 4 == 0) return false;
+  const size_t whole = place->start + static_cast<size_t>(place->dataLength & ~int64_t{3});
+  const size_t end = place->start + static_cast<size_t>(place->dataLength);
+  for (size_t at = whole; at < end && at < fileBytes.size(); ++at)
+    if (fileBytes[at] != 0) return true;
+  return false;
 }
 
 int32_t LoadCelFile(PictureBuffer& picture, CelState& cel, const std::string& path) {

@@ -25,7 +25,14 @@ const char* CelResultText(int32_t code);
 // Reads the file at path. The caller has released the previous picture and cel data.
 int32_t LoadCelFile(PictureBuffer& picture, CelState& cel, const std::string& path);
 
-// The same on a file already in memory (fileBytes is the whole file, nothing more).
-int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint8_t> fileBytes);
+// The same on a file already in memory (fileBytes is the whole file, nothing more). The pixel
+// data is read in whole 32-bit words, as the format stores it; with partialWord (Extended
+// reading) also the 1 to 3 bytes of a PDAT that ends inside a word, as real cels do.
+int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint8_t> fileBytes,
+                     bool partialWord = false);
+
+// True when a cel's pixel data ends inside a word with a byte that is not 0 there: the part
+// whole-word reading leaves black.
+bool CelDataEndsMidWord(std::span<const uint8_t> fileBytes);
 
 }  // namespace qm::still

@@ -125,6 +125,31 @@ int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileByte
   return kImageRead;
 }
 
+bool BannerIsShort(std::span<const uint8_t> fileBytes) {
+  PictureBuffer probe;
+  PixelData where{};
+  if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes ||
+      fileBytes.size() < kBannerPixels || LocateImage(fileBytes, probe, where) != kImageRead ||
+      where.start != kBannerPixels) {
+    return false;
+  }
+  const int64_t w = probe.PictureWidth, h = probe.PictureHeight;
+  return w > 0 && h > 0 && w * h <= kMaxImagePixels &&
+         !SizeAcceptable(static_cast<int64_t>(fileBytes.size()), probe, where);
+}
+
+int32_t LoadShortBannerBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
+                             bool check) {
+  if (!BannerIsShort(fileBytes)) return kImageNotImage;
+  PixelData where{};
+  LocateImage(fileBytes, picture, where);
+  if (check) return kImageRead;
+  if (!AllocatePicture(picture)) return kImageBadSize;
+  // Pixels past the end of the file read as 0: black.
+  ConvertPixels(fileBytes, where.start, picture);
+  return kImageRead;
+}
+
 int32_t LoadImageFile(PictureBuffer& picture, const std::string& path) {
   std::vector<uint8_t> bytes;
   switch (ReadStillFile(path, bytes)) {

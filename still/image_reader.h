@@ -30,4 +30,14 @@ int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileByte
 // converting the picture (for describing a file).
 int32_t CheckImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes);
 
+// A banner whose header is sound but whose file ends before its pixels do, so that the size
+// check refuses it: real BannerScreens hold exactly 24 + 2 x w x h bytes (the check counts from
+// byte 84), or end inside the last row of an odd height. Extended reading reads them.
+bool BannerIsShort(std::span<const uint8_t> fileBytes);
+
+// Reads such a banner as far as its file goes, the missing pixels black; with check, only sets
+// the size (nothing allocated or converted). kImageNotImage for any other file.
+int32_t LoadShortBannerBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,
+                             bool check = false);
+
 }  // namespace qm::still

@@ -1,8 +1,9 @@
 // The extended cel rows. "cel frames": a file of several cels (ANIM files, CCB/PDAT pairs glued
 // together, many PDATs under one CCB), or one cel behind an ANIM or OFST chunk or a "3DO "
 // wrapper: the first cel shows and the others are kept for stepping. "cel, extended": one cel
-// through the extended decoder (LRFORM rows, PLUTA bits, the black rules). Both go before the
-// plain cel row, which keeps what they refuse (a depth code no cel may use ends the cascade
+// through the extended decoder (LRFORM rows, PLUTA bits, the black rules); "cel, last bytes":
+// one cel whose pixel data ends inside a word, with those bytes read. All go before the plain
+// cel row, which keeps what they refuse (a depth code no cel may use ends the cascade
 // there).
 
 #include <cstring>
@@ -123,13 +124,15 @@ RowResult ReadCelFrames(RowContext& c) {
   return RowResult::Accepted;
 }
 
+// Only cels the specified reader or decoder reads wrongly (Takes: LRFORM rows, PLUTA bits a 1-,
+// 2- or 4-bit index needs; or pixel data ending inside a word); other cels stay with the plain
+// row, read as before.
+template <bool (*Takes)(std::span<const uint8_t>)>
 RowResult ReadCelExtended(RowContext& c) {
   int32_t r = BytesCode(c.input);
   if (r == still::kCelRead) {
-    // Only cels the specified decoder reads wrongly (LRFORM rows, PLUTA bits a 1-, 2- or 4-bit
-    // index needs); other cels stay with the plain row, read as before.
-    if (!still::CelReadsBetterExtended(c.input.Bytes())) return RowResult::Refused;
-    r = still::LoadCelBytes(c.v.picture, c.v.cel, c.input.Bytes());
+    if (!Takes(c.input.Bytes())) return RowResult::Refused;
+    r = still::LoadCelBytes(c.v.picture, c.v.cel, c.input.Bytes(), true);
   }
   if (c.Answer(0, r) != still::kCelRead || !DepthValid(c.v)) return RowResult::Refused;
   const bool lrform = still::CelIsLrform(c.v.cel);
@@ -163,6 +166,15 @@ bool RecognisesLrform(FileInput& input) {
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Lrform;
 }
 
+// Ending inside a word, and read wrongly in no other way (the row above takes those).
+bool EndsMidWordOnly(std::span<const uint8_t> bytes) {
+  return still::CelDataEndsMidWord(bytes) && !still::CelReadsBetterExtended(bytes);
+}
+
+bool RecognisesMidWordEnd(FileInput& input) {
+  return input.BytesResult() == still::WholeFileResult::Read && EndsMidWordOnly(input.Bytes());
+}
+
 constexpr ReaderStage kFramesStages[] = {
     {"cel_frames", "cel frames", still::CelFramesResultText, still::kCelCannotOpen},
     {"cel_frames_decode", "cel frames pixels", still::CelDecodeResultText, std::nullopt},
@@ -170,6 +182,10 @@ constexpr ReaderStage kFramesStages[] = {
 constexpr ReaderStage kExtendedStages[] = {
     {"cel_x", "cel, extended", still::CelResultText, still::kCelCannotOpen},
     {"cel_x_decode", "cel pixels, extended", still::CelDecodeResultText, std::nullopt},
+};
+constexpr ReaderStage kTailStages[] = {
+    {"cel_tail", "cel, last bytes", still::CelResultText, still::kCelCannotOpen},
+    {"cel_tail_decode", "cel pixels, last bytes", still::CelDecodeResultText, std::nullopt},
 };
 
 }  // namespace
@@ -179,8 +195,21 @@ const ReaderRow kCelFramesRow = {ShownKind::Cel, "cel frames",     true,        
                                  ReadCelFrames,  RecognisesFrames, "read its cels"};
 
 extern const ReaderRow kCelExtendedRow;
-const ReaderRow kCelExtendedRow = {ShownKind::Cel,        "cel, extended", true,
-                                   kExtendedStages,       ReadCelExtended, RecognisesLrform,
+const ReaderRow kCelExtendedRow = {ShownKind::Cel,
+                                   "cel, extended",
+                                   true,
+                                   kExtendedStages,
+                                   ReadCelExtended<still::CelReadsBetterExtended>,
+                                   RecognisesLrform,
                                    "read its LRFORM rows"};
+
+extern const ReaderRow kCelTailRow;
+const ReaderRow kCelTailRow = {ShownKind::Cel,
+                               "cel, last bytes",
+                               true,
+                               kTailStages,
+                               ReadCelExtended<EndsMidWordOnly>,
+                               RecognisesMidWordEnd,
+                               "read the last bytes of its pixel data"};
 
 }  // namespace qm::viewer

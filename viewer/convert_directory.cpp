@@ -25,6 +25,7 @@ struct EntryResult {
   // count and nothing is ever on disk for an entry after it. Empty target: nothing to write.
   std::string target;
   GrowBuffer bytes;
+  bool hinted = false;  // an extended reader would read it (better)
 };
 
 EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
@@ -34,7 +35,10 @@ EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std
   const std::string path = JoinPath(directory, entry);
   EntryResult r;
   r.bytes = std::move(bytes);
-  if (DisplayFile(v, path, image1, frameBitmap) != kDisplayShown) return r;
+  DisplayTrace trace;
+  const int shown = DisplayFile(v, path, image1, frameBitmap, &trace);
+  r.hinted = trace.extendedHint != nullptr;
+  if (shown != kDisplayShown) return r;
   if (image1.Empty()) {
     r.outcome = ConvertOutcome::Empty;
     r.line = NotSavedLine(entry, std::string(kEmptyPictureError));
@@ -85,6 +89,7 @@ bool Record(ConvertSummary& summary, EntryResult& r, const std::string& entry, s
   if (r.outcome == ConvertOutcome::Saved) ++summary.saved;
   if (r.outcome == ConvertOutcome::Empty) ++summary.empty;
   if (r.outcome == ConvertOutcome::WriteFailed) ++summary.failed;
+  if (r.hinted) ++summary.hinted;
   if (!r.line.empty()) {
     summary.lines.push_back(r.line);
     if (options.log) options.log(r.line);

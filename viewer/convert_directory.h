@@ -40,6 +40,7 @@ struct ConvertSummary {
   size_t saved = 0;
   size_t empty = 0;   // shown, but nothing to save (width or height 0)
   size_t failed = 0;  // a write failed (reported in its line; 0 or 1)
+  size_t hinted = 0;  // files an extended reader would read (better), Extended reading being off
 };
 
 // The log line of a saved entry: entry + " - Cel saved as BMP." (" - Cel saved as PNG." for PNG).

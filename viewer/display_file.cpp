@@ -98,6 +98,11 @@ std::string ExtendedHintLine(const char* phrase, const std::string& where) {
   return "turn on Extended reading " + where + " to " + phrase;
 }
 
+std::string BatchHintLine(size_t files, const std::string& how) {
+  return std::to_string(files) + (files == 1 ? " file reads" : " files read") + " better with " +
+         how;
+}
+
 bool ProbeArchive(ViewerState& v, const std::string& path, int32_t* code) {
   archive::ResetBigArchive(v.BigArchive);
   // With Extended reading an archive inside a disc image is read in place.

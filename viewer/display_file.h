@@ -35,6 +35,8 @@ DisplayTrace CheckFile(ViewerState& v, const std::string& name);
 // "turn on Extended reading " + where + " to " + phrase; where is "(Options)" in the window,
 // "(-x)" on the command line.
 std::string ExtendedHintLine(const char* phrase, const std::string& where);
+// The hint at the end of a batch, counted: "12 files read better with " + how ("-x", ...).
+std::string BatchHintLine(size_t files, const std::string& how);
 
 // The probe every selection makes: ResetBigArchive, then OpenBigArchive. True when the file was
 // read as a BIG archive (the window's Extract button follows this). The reader's code goes to

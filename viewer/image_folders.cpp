@@ -17,6 +17,13 @@ platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended) {
   return disc::OpenInImage(*at, error);
 }
 
+std::optional<std::string> DiscImageOnTheWay(const std::string& path) {
+  const auto at = disc::SplitAtImage(path);
+  std::string error;
+  if (!at || !disc::DiscImage::Open(at->image, error)) return std::nullopt;
+  return at->image;
+}
+
 bool IsImageFolder(const std::string& path, bool extended) {
   if (!extended) return false;
   const auto at = disc::SplitAtImage(path, true);
@@ -44,7 +51,7 @@ std::vector<std::string> ListFolderFiles(const std::string& directory, bool exte
   std::vector<disc::DiscProblem> problems;
   std::vector<std::string> names;
   for (const auto& e : image->ReadDirectory(*folder, problems))
-    if (!e.directory) names.push_back(e.name);
+    if (!e.directory) names.push_back(e.hostName);
   std::sort(names.begin(), names.end(), FileListLess);
   return names;
 }

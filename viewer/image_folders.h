@@ -5,6 +5,7 @@
 // relative path under ext_IMAGENAME beside it. Part of Extended reading: with it off, such paths
 // behave as they always did (the host cannot open them).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace qm::viewer {
 
 // The file at path: a plain file, or (extended) a file inside a disc image.
 platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended);
+
+// The 3DO disc image that path passes through as a folder ("game.iso" for game.iso/Art/x.cel),
+// whether or not Extended reading is on; nothing when it passes through none.
+std::optional<std::string> DiscImageOnTheWay(const std::string& path);
 
 // True when path (extended) names a disc image or a folder inside one, so that the folder
 // listing and the writers treat it as a folder.

@@ -1,4 +1,5 @@
-// The image row: IMAG images and SCRN banners, both 16-bit pictures stored in row pairs.
+// The image row: IMAG images and SCRN banners, both 16-bit pictures stored in row pairs; and the
+// extended row of banners whose files end before their pixels do.
 
 #include <string>
 
@@ -43,7 +44,40 @@ RowResult ReadImage(RowContext& c) {
   return RowResult::Accepted;
 }
 
+constexpr ReaderStage kShortBannerStages[] = {
+    {"banner_short", "short banner", still::ImageResultText, still::kImageCannotOpen},
+};
+
+RowResult ReadShortBanner(RowContext& c) {
+  if (c.input.BytesResult() != still::WholeFileResult::Read) return RowResult::Refused;
+  const auto bytes = c.input.Bytes();
+  // Any file but a short banner leaves no answer: the row is silent, as if absent.
+  if (!still::BannerIsShort(bytes)) return RowResult::Refused;
+  const int32_t r =
+      c.Answer(0, still::LoadShortBannerBytes(c.v.picture, bytes, c.mode == ReadMode::Check));
+  if (r != still::kImageRead) return RowResult::Refused;
+  if (c.mode == ReadMode::Check) {
+    c.trace.description = "banner (SCRN), " + std::to_string(c.v.picture.PictureWidth) + " x " +
+                          std::to_string(c.v.picture.PictureHeight) +
+                          ", 16 bits per pixel; the file ends before its last pixels, shown black";
+  }
+  return RowResult::Accepted;
+}
+
+bool RecognisesShortBanner(FileInput& input) {
+  return input.BytesResult() == still::WholeFileResult::Read && still::BannerIsShort(input.Bytes());
+}
+
 }  // namespace
+
+extern const ReaderRow kBannerShortRow;
+const ReaderRow kBannerShortRow = {ShownKind::Image,
+                                   "short banner",
+                                   true,
+                                   kShortBannerStages,
+                                   ReadShortBanner,
+                                   RecognisesShortBanner,
+                                   "read a banner whose file ends before its pixels do"};
 
 extern const ReaderRow kImageRow;
 const ReaderRow kImageRow = {ShownKind::Image, "image", false, kImageStages, ReadImage};

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/path_parts.h"
+
 namespace qm::viewer {
 namespace {
 
@@ -72,6 +74,12 @@ WriteResult WritePng(const ScreenBitmap& bitmap, const std::string& path) {
 std::optional<PictureFormat> ParsePictureFormat(std::string_view text) {
   if (text == "bmp") return PictureFormat::Bmp;
   if (text == "png") return PictureFormat::Png;
+  return std::nullopt;
+}
+
+std::optional<PictureFormat> PictureFormatOfName(std::string_view path) {
+  for (const PictureFormat f : {PictureFormat::Bmp, PictureFormat::Png})
+    if (platform::HasExtension(path, FormatExtension(f))) return f;
   return std::nullopt;
 }
 

@@ -17,6 +17,8 @@ namespace qm::viewer {
 // "bmp" or "png" (lower case only, as typed on a command line); nothing for anything else.
 std::optional<PictureFormat> ParsePictureFormat(std::string_view text);
 const char* FormatExtension(PictureFormat format);  // ".bmp" or ".png"
+// The format a file name's extension asks for (".png", ".BMP"); nothing for any other name.
+std::optional<PictureFormat> PictureFormatOfName(std::string_view path);
 
 // The whole name with the extension appended, so TITLE.CEL gives TITLE.CEL.bmp.
 inline std::string SaveName(const std::string& file, PictureFormat format) {

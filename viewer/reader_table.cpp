@@ -11,10 +11,12 @@ namespace qm::viewer {
 
 extern const ReaderRow kCelFramesRow;
 extern const ReaderRow kCelExtendedRow;
+extern const ReaderRow kCelTailRow;
 extern const ReaderRow kCelRow;
 extern const ReaderRow kImagVdlRow;
 extern const ReaderRow kImag32BitRow;
 extern const ReaderRow kImagLayoutRow;
+extern const ReaderRow kBannerShortRow;
 extern const ReaderRow kImageRow;
 extern const ReaderRow kStreamRow;
 extern const ReaderRow kSanmRow;
@@ -24,8 +26,9 @@ extern const ReaderRow kAiffRow;
 namespace {
 
 constexpr const ReaderRow* kReaderTable[] = {
-    &kCelFramesRow, &kCelExtendedRow, &kCelRow,  &kImagVdlRow,   &kImag32BitRow, &kImagLayoutRow,
-    &kImageRow,     &kStreamRow,      &kSanmRow, &kSoundOnlyRow, &kAiffRow,
+    &kCelFramesRow, &kCelExtendedRow, &kCelTailRow,     &kCelRow,   &kImagVdlRow,
+    &kImag32BitRow, &kImagLayoutRow,  &kBannerShortRow, &kImageRow, &kStreamRow,
+    &kSanmRow,      &kSoundOnlyRow,   &kAiffRow,
 };
 
 }  // namespace

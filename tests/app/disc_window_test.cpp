@@ -73,7 +73,26 @@ class DiscWindowTest : public QObject {
   void pathArgumentAndLeaving();
   void savesVideoUnderTheExtFolder();
   void aDamagedFolderSaysWhatIsWrong();
+  void listsNamesAsTheDiscSpellsThem();
 };
+
+void DiscWindowTest::listsNamesAsTheDiscSpellsThem() {
+  WindowFixture f;
+  f.Write(QStringLiteral("game.iso"),
+          qm::discgen::BuildDisc(Node::Dir(
+              "", {Node::Dir("100%", {Node::File("100%_done.cel", kCel)}), Node::Dir("a/b", {})})));
+  auto& w = f.Open();
+  w.ExtendedReading1->trigger();
+  w.OpenPath(f.Path(QStringLiteral("game.iso/100%")));
+  QCOMPARE(f.Entries(), QStringList{QStringLiteral("100%_done.cel")});
+  QVERIFY(f.Select(QStringLiteral("100%_done.cel")));
+  w.Save1->trigger();
+  QVERIFY(!f.Read(QStringLiteral("ext_game.iso/100%/100%_done.cel.bmp")).empty());
+  Open(w.DirectoryListBox1, QStringLiteral("game.iso"));
+  const QStringList rows = DirectoryRows(w);
+  QCOMPARE(rows.mid(rows.size() - 2), (QStringList{"100%", "a%2Fb"}));
+  QVERIFY(f.errors.isEmpty());
+}
 
 void DiscWindowTest::aDamagedFolderSaysWhatIsWrong() {
   qm::discgen::Layout layout;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/form1.h"
+#include "app/log_memo.h"
 #include "tools/disc/disc_builder.h"
 #include "window_fixture.h"
 
@@ -36,6 +37,7 @@ class StatusLineTest : public QObject {
  private slots:
   void selection_data();
   void selection();
+  void convertCurrentDirCountsTheHints();
 };
 
 void StatusLineTest::selection_data() {
@@ -113,6 +115,25 @@ void StatusLineTest::selection() {
   if (extended) w.ExtendedReading1->trigger();
   QVERIFY(f.Select(QStringLiteral("file")));
   QCOMPARE(w.StatusText(), QStringLiteral("file: ") + text);
+  QVERIFY(f.errors.isEmpty());
+}
+
+void StatusLineTest::convertCurrentDirCountsTheHints() {
+  WindowFixture f;
+  f.Write(QStringLiteral("a.imag"), Sample("logo_vdl.imag"));
+  f.Write(QStringLiteral("b.imag"), Sample("logo_32bit.imag"));
+  f.Write(QStringLiteral("c.cel"), t::SolidCel16(6, 4, 0x7C00));
+  auto& w = f.Open();
+  w.ConvertCurrentDir1->trigger();
+  QCOMPARE(w.StatusText(), QStringLiteral("3 pictures saved; 2 files read better with Extended "
+                                          "reading (Options)"));
+  // The log keeps exactly its lines.
+  QCOMPARE(w.Memo1->Lines().mid(2),
+           (QStringList{"a.imag - Cel saved as BMP.", "b.imag - Cel saved as BMP.",
+                        "c.cel - Cel saved as BMP."}));
+  w.ExtendedReading1->trigger();
+  w.ConvertCurrentDir1->trigger();
+  QCOMPARE(w.StatusText(), QStringLiteral("3 pictures saved"));
   QVERIFY(f.errors.isEmpty());
 }
 

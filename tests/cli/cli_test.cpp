@@ -9,6 +9,7 @@
 #include "cli_run.h"
 #include "tests/viewer/viewer_fixtures.h"
 #include "tools/archive/big_builder.h"
+#include "tools/still/imag_builder.h"
 #include "viewer/picture_copy.h"
 
 namespace qm::cli {
@@ -72,6 +73,30 @@ TEST_F(CliTest, ConvertWritesBesideEachFileWithOneSharedState) {
 
   EXPECT_EQ(Cli({"convert", "--format", "png", "-o", "x.png", "a.cel"}, dir.Path()).status, 0);
   EXPECT_EQ(Slurp(dir.File("x.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(CliTest, ConvertWritesTheFormatOutsExtensionNamesUnlessFormatSays) {
+  Cel("a.cel", 3);
+  const struct {
+    std::vector<std::string> options;
+    const char* out;
+    const char* magic;  // the file's first bytes
+  } cases[] = {
+      {{}, "ufo.png", "\x89PNG"},
+      {{}, "UFO.PNG", "\x89PNG"},
+      {{}, "ufo.bmp", "BM"},
+      {{}, "ufo.out", "BM"},
+      {{"--format", "bmp"}, "f.png", "BM"},
+      {{"--format", "png"}, "f.bmp", "\x89PNG"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"convert"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    words.insert(words.end(), {"-o", c.out, "a.cel"});
+    ASSERT_EQ(Cli(words, dir.Path()).status, 0) << c.out;
+    const std::string magic = c.magic;
+    EXPECT_EQ(Slurp(dir.File(c.out)).substr(0, magic.size()), magic) << c.out;
+  }
 }
 
 TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
@@ -269,6 +294,23 @@ TEST_F(CliTest, ConvertDirPrintsTheLogAndMatchesAcrossJobs) {
   EXPECT_EQ(Cli({"convert-dir", "-j0", dir.Path()}).status, 2);
 }
 
+TEST_F(CliTest, ConvertDirEndsWithTheCountOfFilesExtendedReadingReadsBetter) {
+  const std::vector<uint8_t> rgb(4 * 2 * 3, 0x80);
+  dir.Write("a.imag", stillgen::BuildVdlPerLineImag(4, 2, rgb));
+  dir.Write("b.imag", stillgen::Build32BitImag(4, 2, rgb));
+  Cel("c.cel", 1);
+  for (const char* jobs : {"1", "2"}) {
+    const CliRun r = Cli({"convert-dir", "-j", jobs, "-o", dir.File(jobs), dir.Path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << "the log keeps its lines";
+    EXPECT_EQ(r.err,
+              "quillmoor-cli: 3 pictures written\n"
+              "quillmoor-cli: 2 files read better with -x (Extended reading)\n");
+  }
+  EXPECT_EQ(Cli({"convert-dir", "-x", "-o", dir.File("x"), dir.Path()}).err,
+            "quillmoor-cli: 3 pictures written\n");
+}
+
 // A few hundred bytes declaring a 4096 x 4096 film, the largest picture a reader takes: probe and
 // info read its headers and never ask for the 64 MB picture (nor the bitmaps showing it would
 // fill).
@@ -332,12 +374,13 @@ TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
   const std::string s = dir.Write("s.str", viewer::testing::GreyStream(8, 4, {10, 20, 30}));
   const CliRun r = Cli({"frames", "-o", dir.File("out"), s});
   EXPECT_EQ(r.status, 0) << r.err;
-  // Three frames, then the wrap meets the film header (4).
-  EXPECT_EQ(r.out, "0 0\n1 0\n2 0\n3 4\n");
-  for (int i = 0; i < 4; ++i) {
+  // Three frames, three files: the wrap that would meet the film header is no frame.
+  EXPECT_EQ(r.out, "0 0\n1 0\n2 0\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out/frame_0003.bmp")));
+  for (int i = 0; i < 3; ++i) {
     const Bytes bmp = ReadAll(dir.File("out/frame_000" + std::to_string(i) + ".bmp"));
     ASSERT_EQ(bmp.size(), 54u + 8 * 4 * 4) << i;
-    const uint8_t y = static_cast<uint8_t>(i == 3 ? 30 : 10 * (i + 1));
+    const uint8_t y = static_cast<uint8_t>(10 * (i + 1));
     EXPECT_EQ(bmp[54], y);
     EXPECT_EQ(bmp[57], 0);  // fourth byte 0, as playback copies a frame
   }
@@ -367,6 +410,30 @@ TEST_F(CliTest, FramesStepsAndWritesPlaybackCopies) {
   EXPECT_EQ(notStream.out, "0 2\n");
   EXPECT_NE(notStream.err.find("not a stream: does not begin with \"SHDR\" (2)"),
             std::string::npos);
+}
+
+TEST_F(CliTest, ADirectoryInPlaceOfAFileIsCalledOneAndNothingIsPrinted) {
+  const std::string d = dir.File("folder");
+  std::filesystem::create_directory(d);
+  const std::vector<std::vector<std::string>> cases = {
+      {"disc", "info", d}, {"disc", "list", d}, {"audio", d},
+      {"video", d},        {"frames", d},       {"convert", d},
+  };
+  for (const auto& words : cases) {
+    const CliRun r = Cli(words);
+    EXPECT_EQ(r.status, 2) << words[0];
+    EXPECT_EQ(r.out, "") << words[0];
+    EXPECT_NE(r.err.find("Is a directory"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliTest, ACommandOfSubcommandsNamesThem) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"disc"}, {"disc", "frobnicate", "x.iso"}}) {
+    const CliRun r = Cli(words);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("disc takes list, extract or info"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(CliTest, ListAndExtractArchives) {

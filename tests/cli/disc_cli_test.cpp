@@ -63,6 +63,8 @@ TEST_F(DiscCli, ExtractWritesEveryFileUnderItsShownPathBesideTheImage) {
   EXPECT_EQ(ReadAll(ext + "/Art/Sub/deep.bin"), Filled(2048, 2));
   EXPECT_EQ(ReadAll(ext + "/wall w%2F light"), Filled(10, 4));
   EXPECT_EQ(ReadAll(ext + "/dup~3"), Filled(3, 9));
+  EXPECT_EQ(ReadAll(ext + "/100%"), Filled(3, 5)) << "named as the disc spells it";
+  EXPECT_FALSE(std::filesystem::exists(ext + "/100%25"));
   EXPECT_EQ(ReadAll(ext + "/empty"), Bytes{});
   EXPECT_EQ(ReadAll(ext + "/two"), Filled(300, 11));
   EXPECT_FALSE(std::filesystem::exists(ext + "/Disc label"));
@@ -79,13 +81,22 @@ TEST_F(DiscCli, ExtractWritesTheGivenPathsAndReportsTheUnknownOnes) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out/Art/title.cel")));
 }
 
+TEST_F(DiscCli, ExtractTakesPathsAsTheListingOrTheDiscSpellsThem) {
+  for (const std::string path : {"100%25", "100%"}) {
+    const std::string out = dir.File("out " + path);
+    const CliRun r = Cli({"disc", "extract", "-o", out, image, path});
+    EXPECT_EQ(r.status, 0) << path << ": " << r.err;
+    EXPECT_EQ(ReadAll(out + "/100%"), Filled(3, 5)) << path;
+  }
+}
+
 TEST_F(DiscCli, ExtractNeverWritesThroughWhatWasPlantedInItsFolder) {
   const std::string outside = dir.WriteText("outside.txt", "keep me");
   ASSERT_EQ(::mkdir(dir.File("elsewhere").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(ext.c_str(), 0755), 0);
   ASSERT_EQ(::symlink(outside.c_str(), (ext + "/wall w%2F light").c_str()), 0);
   ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), (ext + "/Art").c_str()), 0);
-  ASSERT_EQ(::link(outside.c_str(), (ext + "/100%25").c_str()), 0);  // a hard link to outside
+  ASSERT_EQ(::link(outside.c_str(), (ext + "/100%").c_str()), 0);  // a hard link to outside
   ASSERT_EQ(::mkdir((ext + "/two").c_str(), 0755), 0);
 
   const CliRun r = Cli({"disc", "extract", image});
@@ -96,7 +107,7 @@ TEST_F(DiscCli, ExtractNeverWritesThroughWhatWasPlantedInItsFolder) {
     EXPECT_NE(r.err.find(path), std::string::npos) << path << "\n" << r.err;
   EXPECT_EQ(Slurp(outside), "keep me");
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("elsewhere")));
-  EXPECT_EQ(ReadAll(ext + "/100%25"), Filled(3, 5)) << "a fresh file took the name";
+  EXPECT_EQ(ReadAll(ext + "/100%"), Filled(3, 5)) << "a fresh file took the name";
   EXPECT_EQ(ReadAll(ext + "/dup"), Filled(1, 7)) << "what could be written was";
   EXPECT_EQ(r.out, "7 files written into " + ext + "\n");
 }

@@ -42,10 +42,22 @@ class DiscPaths : public ::testing::Test {
   std::string ext = dir.File("ext_game.iso");
 };
 
-TEST_F(DiscPaths, ConvertReadsAFileInsideTheImageAndWritesBesideIt) {
-  CliRun r = Cli({"convert", image + "/Art/a.cel"});
-  EXPECT_NE(r.status, 0) << "without Extended reading the host cannot open it";
+TEST_F(DiscPaths, WithoutTheSwitchAPathInsideAnImageSaysWhatOpensIt) {
+  for (const char* command : {"convert", "info", "probe", "frames"}) {
+    const CliRun r = Cli({command, image + "/Art/a.cel"});
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_NE(r.err.find(image + " is a 3DO disc image, whose files -x (Extended reading) opens"),
+              std::string::npos)
+        << command << ": " << r.err;
+  }
   EXPECT_FALSE(std::filesystem::exists(ext));
+  // A path through a plain file stays the host's answer.
+  const CliRun plain = Cli({"convert", dir.File("Art/a.cel") + "/x"});
+  EXPECT_NE(plain.err.find("Not a directory"), std::string::npos) << plain.err;
+}
+
+TEST_F(DiscPaths, ConvertReadsAFileInsideTheImageAndWritesBesideIt) {
+  CliRun r;
 
   r = Cli({"convert", "-x", image + "/art/A.CEL"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -31,8 +31,8 @@ TEST(FramesCommand, WithoutCountStepsNoMoreThanTheFramesTheFileHolds) {
   const std::string s = dir.Write("huge.str", b.Bytes());
   const CliRun r = Cli({"frames", "-o", dir.File("out"), s});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "0 0\n1 0\n2 4\n");
-  EXPECT_EQ(FilesIn(dir.File("out")), 3u);
+  EXPECT_EQ(r.out, "0 0\n1 0\n");
+  EXPECT_EQ(FilesIn(dir.File("out")), 2u);
   // -n still steps as often as asked, round the film again.
   EXPECT_EQ(Cli({"frames", "-n", "4", "--format", "none", s}).out, "0 0\n1 0\n2 4\n3 0\n4 0\n");
 }
@@ -66,11 +66,11 @@ TEST(FramesCommand, FailedStepsAreCountedNamedAndMakeTheStatusOne) {
 TEST(FramesCommand, ExtendedReadingWalksARealLayoutAndInfoTimesItByTheClock) {
   TempDir dir;
   const std::string s = dir.Write("real.str", stream::testing::RealStream().Bytes());
-  // The specified walk stops at the bare FILL tag: one frame, then the wrap.
-  EXPECT_EQ(Cli({"frames", "--format", "none", s}).out, "0 0\n1 4\n");
+  // The specified walk stops at the bare FILL tag: one frame.
+  EXPECT_EQ(Cli({"frames", "--format", "none", s}).out, "0 0\n");
   const CliRun x = Cli({"frames", "-x", "--format", "none", s});
   EXPECT_EQ(x.status, 0) << x.err;
-  EXPECT_EQ(x.out, "0 0\n1 0\n2 0\n3 4\n");
+  EXPECT_EQ(x.out, "0 0\n1 0\n2 0\n");
 
   const CliRun info = Cli({"info", "-x", s});
   EXPECT_EQ(info.status, 0) << info.err;

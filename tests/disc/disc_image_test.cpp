@@ -161,6 +161,33 @@ TEST(DiscImage, FindsByShownNamesIgnoringCaseAndRefusesWhatIsNotThere) {
   EXPECT_FALSE(image->Find("Disc label", error)) << "the label's record is not a file";
 }
 
+TEST(DiscImage, ListsEmptyFoldersOfNoBlocksOrOfOneSharedBlock) {
+  test_support::TempDir dir;
+  Layout layout;
+  Bytes iso = discgen::BuildDisc(
+      Node::Dir("", {Node::Dir("none", {}, 0), Node::Dir("a", {}), Node::Dir("b", {}),
+                     Node::Dir("full", {Node::File("f", Filled(3, 1))}), Node::Dir("again", {})}),
+      &layout);
+  // b shares a's empty block, as packers write empty folders; "again" shares full's, which
+  // would list f twice.
+  PutBE32(iso, layout.record["b"] + 0x44, layout.firstBlock["a"]);
+  PutBE32(iso, layout.record["again"] + 0x44, layout.firstBlock["full"]);
+  WriteFile(dir / "a.iso", iso);
+  std::string error;
+  const auto image = DiscImage::Open(dir / "a.iso", error);
+  ASSERT_TRUE(image) << error;
+  std::vector<DiscProblem> problems;
+  EXPECT_EQ(Listing(image->ListAll(problems)),
+            "d - none/\nd - a/\nd - b/\nd - full/\nf 3 full/f\n");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].path, "again/");
+  const auto none = image->Find("none", error);
+  ASSERT_TRUE(none && none->directory) << error;
+  problems.clear();
+  EXPECT_TRUE(image->ReadDirectory(*none, problems).empty());
+  EXPECT_TRUE(problems.empty());
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(Bytes&, Layout&)> damage;

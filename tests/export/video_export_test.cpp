@@ -157,9 +157,19 @@ TEST_F(VideoExport, Mp4CarriesH264AndAac) {
   const std::string mp4 = dir_.File("out.mp4");
   const cli::CliRun run = cli::Cli({"video", "--format", "mp4", "-o", mp4, path_});
   ASSERT_EQ(run.status, 0) << run.err;
-  const ByteVector codecs =
-      RunAndRead("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + mp4 + "'");
-  EXPECT_EQ(std::string(codecs.begin(), codecs.end()), "h264\naac\n");
+  EXPECT_EQ(run.err, "") << "a success off a terminal says nothing";
+  const auto codecs = [](const std::string& file) {
+    const ByteVector out =
+        RunAndRead("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + file + "'");
+    return std::string(out.begin(), out.end());
+  };
+  EXPECT_EQ(codecs(mp4), "h264\naac\n");
+  // Without --format the name's extension chooses; --format still wins over it.
+  const std::string named = dir_.File("named.MP4"), forced = dir_.File("forced.mp4");
+  ASSERT_EQ(cli::Cli({"video", "-o", named, path_}).status, 0);
+  EXPECT_EQ(codecs(named), "h264\naac\n");
+  ASSERT_EQ(cli::Cli({"video", "--format", "mkv", "-o", forced, path_}).status, 0);
+  EXPECT_EQ(codecs(forced).substr(0, 5), "ffv1\n");
   const std::vector<double> times = PacketTimes(mp4, "v:0");
   ASSERT_EQ(times.size(), 4u);
   std::vector<double> sorted = times;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "still/imag_extended.h"
@@ -105,6 +106,76 @@ TEST(ExtendedRows, TakeOverWhatTheyReadBetterAndHintWhenOff) {
     EXPECT_EQ(b.trace.shown, c.kind) << c.name;
     EXPECT_EQ(b.trace.extendedHint, nullptr) << c.name;
     EXPECT_EQ(on.cels.list.frames.size() > 1 ? on.cels.list.frames.size() : 0, c.cels) << c.name;
+  }
+}
+
+// A banner of w x h red pixels whose file holds only `pixelBytes` bytes after its header.
+Bytes BannerHolding(uint16_t w, uint16_t h, size_t pixelBytes) {
+  Bytes b = {0x01, 'A', 'P', 'P', 'S', 'C', 'R', 'N', 0, 0, 0, 0};
+  stillgen::PutBE16(b, h);
+  stillgen::PutBE16(b, w);
+  b.resize(24, 0);
+  for (size_t i = 0; i < pixelBytes / 2; ++i) stillgen::PutBE16(b, 0x7C00);
+  return b;
+}
+
+// A 1 x 1 8-bit cel; `oneByte`: its PDAT holds the pixel's byte and no more (9 bytes).
+Bytes CelOfOneByte(uint8_t value, bool oneByte) {
+  stillgen::CelPicture p;
+  p.width = p.height = 1;
+  p.bpp = 8;
+  p.coded = false;
+  p.values = {value};
+  Bytes b = stillgen::BuildCel(p);
+  if (!oneByte) return b;
+  const auto pdat = std::search(b.begin(), b.end(), "PDAT", "PDAT" + 4) - b.begin();
+  b.resize(static_cast<size_t>(pdat) + 9);
+  b[static_cast<size_t>(pdat) + 7] = 9;
+  return b;
+}
+
+std::vector<uint32_t> Colours(const ScreenBitmap& image) {
+  std::vector<uint32_t> colours;
+  for (uint32_t word : image.Words) colours.push_back(word & 0xFFFFFF);
+  return colours;
+}
+
+TEST(ExtendedRows, ReadShortBannersAndCelsAsFarAsTheirBytesGo) {
+  testing::TempDir dir;
+  constexpr uint32_t kRed = 0xF80000, kBlack = 0;
+  // The one-byte cel shows as the same cel with its whole word does.
+  ViewerState whole;
+  const std::vector<uint32_t> wholeCel =
+      Colours(Show(whole, dir.Write("whole.cel", CelOfOneByte(0xFF, false))).image1);
+  ASSERT_NE(wholeCel, std::vector<uint32_t>{kBlack});
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::vector<uint32_t> pixels;  // with the switch on, colour only
+    const char* hint;
+  } cases[] = {
+      {"banner of exactly 24 + 2wh bytes",
+       BannerHolding(2, 2, 8),
+       {kRed, kRed, kRed, kRed},
+       "read a banner whose file ends before its pixels do"},
+      {"banner of an odd height, its last row short",
+       BannerHolding(2, 3, 12),
+       {kRed, kRed, kRed, kRed, kRed, kBlack},
+       "read a banner whose file ends before its pixels do"},
+      {"cel whose PDAT ends inside its first word", CelOfOneByte(0xFF, true), wholeCel,
+       "read the last bytes of its pixel data"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("file", c.bytes);
+    ViewerState off;
+    const Shown a = Show(off, path);
+    ASSERT_NE(a.trace.extendedHint, nullptr) << c.name;
+    EXPECT_STREQ(a.trace.extendedHint, c.hint) << c.name;
+    ViewerState on;
+    on.extended = true;
+    const Shown b = Show(on, path);
+    ASSERT_EQ(b.result, kDisplayShown) << c.name;
+    EXPECT_EQ(Colours(b.image1), c.pixels) << c.name;
   }
 }
 

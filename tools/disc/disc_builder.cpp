@@ -99,6 +99,7 @@ struct Writer {
     std::vector<int32_t> chain = dir.chain;
     if (chain.empty())
       for (uint32_t i = 0; i < dir.blocks; ++i) chain.push_back(static_cast<int32_t>(i));
+    if (chain.empty()) return first;  // a directory of no blocks holds no records
     // Records go along the chain, as many per block as fit evenly.
     const size_t perBlock = std::max<size_t>(1, (records.size() + chain.size() - 1) / chain.size());
     size_t r = 0;
