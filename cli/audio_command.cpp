@@ -8,6 +8,7 @@
 #include "viewer/file_reading.h"
 #include "viewer/image_folders.h"
 #include "viewer/output_file.h"
+#include "viewer/wav_file.h"
 
 namespace qm::cli {
 namespace {
@@ -29,9 +30,9 @@ int Run(const CommandArgs& args) {
   // A file inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
   viewer::FileReading reading(path, true);
   viewer::SoundTrackFacts track;
-  std::vector<int16_t> samples;
+  viewer::SoundBlocks samples;
   std::string error;
-  switch (reading.ChannelSamples(channel, track, samples, error)) {
+  switch (reading.OpenChannel(channel, track, samples, error)) {
     case viewer::FileReading::SoundResult::Ok: break;
     case viewer::FileReading::SoundResult::CannotRead:
       Complain(path + ": " + error);
@@ -40,8 +41,7 @@ int Run(const CommandArgs& args) {
       Complain(path + ": " + error);
       return kExitWrongInput;
   }
-  const std::vector<uint8_t> wav = sound::EncodeWav(track.rate, track.channels, samples);
-  if (wav.empty()) {
+  if (!sound::FitsOneWav(track.samples, track.channels)) {
     Complain(path + ": the sound is too long for one WAV file");
     return kExitWrongInput;
   }
@@ -50,7 +50,7 @@ int Run(const CommandArgs& args) {
       viewer::WritableOutputPath(args.Value(kOutOption).value_or(path + ".wav"), &notice);
   if (!notice.empty()) Complain(notice);
   if (out.empty()) return kExitFailure;
-  const viewer::WriteResult w = viewer::WriteWholeFile(out, wav);
+  const viewer::WriteResult w = viewer::WriteWavFile(out, track, samples);
   if (!w) {
     Complain(w.error);
     return kExitFailure;

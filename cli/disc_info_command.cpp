@@ -5,28 +5,14 @@
 #include "cli/command.h"
 #include "cli/console.h"
 #include "cli/disc_open.h"
+#include "cli/line_text.h"
 #include "disc/disc_image.h"
+#include "platform/json_text.h"
 
 namespace qm::cli {
 namespace {
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string JsonText(const std::string& text) { return platform::JsonString(text); }
 
 struct Counts {
   size_t files = 0, directories = 0;
@@ -52,11 +38,12 @@ void PrintWords(const std::string& path, const disc::DiscImage& image, const Cou
   const disc::DiscEntry root = image.Root();
   std::ostringstream s;
   s << path << ": 3DO disc image (Opera file system), " << image.Container().format << '\n'
-    << "  volume name: " << l.volumeName << '\n';
-  if (!l.commentary.empty()) s << "  commentary: " << l.commentary << '\n';
+    << "  volume name: " << OneLine(l.volumeName) << '\n';
+  if (!l.commentary.empty()) s << "  commentary: " << OneLine(l.commentary) << '\n';
   s << "  blocks: " << l.blockCount << " of " << l.blockSize << " bytes\n"
     << "  root: at block " << root.dataStart / l.blockSize << ", " << l.rootBlockCount
-    << " blocks of " << l.rootBlockSize << " bytes, " << (l.rootLastAvatar + 1) << " copies\n"
+    << " blocks of " << l.rootBlockSize << " bytes, " << (uint64_t{l.rootLastAvatar} + 1)
+    << " copies\n"
     << "  " << c.files << " files (" << c.bytes << " bytes) in " << c.directories
     << " directories\n";
   if (problems > 0) s << "  " << problems << " damaged entries (see the messages above)\n";
@@ -74,10 +61,10 @@ void PrintJson(const std::string& path, const disc::DiscImage& image, const Coun
     << ", \"root_block\": " << image.Root().dataStart / l.blockSize
     << ", \"root_block_count\": " << l.rootBlockCount
     << ", \"root_block_size\": " << l.rootBlockSize
-    << ", \"root_copies\": " << (l.rootLastAvatar + 1) << ", \"sector_size\": " << k.map.sectorSize
-    << ", \"sector_format\": " << JsonText(k.format) << ", \"files\": " << c.files
-    << ", \"directories\": " << c.directories << ", \"bytes\": " << c.bytes
-    << ", \"problems\": " << problems << "}\n";
+    << ", \"root_copies\": " << (uint64_t{l.rootLastAvatar} + 1)
+    << ", \"sector_size\": " << k.map.sectorSize << ", \"sector_format\": " << JsonText(k.format)
+    << ", \"files\": " << c.files << ", \"directories\": " << c.directories
+    << ", \"bytes\": " << c.bytes << ", \"problems\": " << problems << "}\n";
   Print(s.str());
 }
 

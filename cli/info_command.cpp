@@ -1,6 +1,7 @@
 // info: what each file is, in words a person reads.
 
 #include <algorithm>
+#include <memory>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
@@ -32,8 +33,9 @@ int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("info needs at least one FILE");
   if (args.Flag(kJsonOption)) return RunInfoJson(args);
   int status = kExitOk;
+  const auto images = std::make_shared<disc::ImageCache>();  // each folder read once for all
   for (const auto& path : args.operands) {
-    const viewer::FileReading reading(path, args.Flag(kExtendedOption));
+    const viewer::FileReading reading(path, args.Flag(kExtendedOption), images);
     const viewer::FileFacts& f = reading.Facts();
     PrintLines(path, f.description);
     PrintExtendedHint(path, f.extendedHint);

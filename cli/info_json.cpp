@@ -3,6 +3,7 @@
 #include "cli/info_json.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cli/command.h"
 #include "cli/common_options.h"
@@ -15,8 +16,9 @@ namespace qm::cli {
 int RunInfoJson(const CommandArgs& args) {
   const bool extended = args.Flag(kExtendedOption);
   int status = kExitOk;
+  const auto images = std::make_shared<disc::ImageCache>();  // each folder read once for all
   for (const auto& path : args.operands) {
-    const viewer::FileReading reading(path, extended);
+    const viewer::FileReading reading(path, extended, images);
     const viewer::FileFacts& f = reading.Facts();
     Print(viewer::FactsJson(path, f) + '\n');
     if (f.kind != viewer::FileKind::Nothing) continue;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "disc/disc_label.h"
@@ -66,7 +67,7 @@ class DiscImage {
  private:
   DiscImage() = default;
   void Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& ancestors,
-            std::vector<uint64_t>& walked, std::vector<DiscEntry>& out,
+            std::unordered_set<uint64_t>& walked, std::vector<DiscEntry>& out,
             std::vector<DiscProblem>& problems) const;
   // True for a directory whose blocks hold no entries and no damage.
   bool HoldsNothing(const DiscEntry& dir) const;

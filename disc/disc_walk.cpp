@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <unordered_set>
 
 #include "disc/directory_block.h"
 #include "disc/disc_image.h"
@@ -166,7 +167,7 @@ std::vector<DiscEntry> DiscImage::ReadDirectory(const DiscEntry& dir,
 }
 
 void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& ancestors,
-                     std::vector<uint64_t>& walked, std::vector<DiscEntry>& out,
+                     std::unordered_set<uint64_t>& walked, std::vector<DiscEntry>& out,
                      std::vector<DiscProblem>& problems) const {
   for (DiscEntry& e : ReadDirectory(dir, problems)) {
     if (!e.directory) {
@@ -191,7 +192,7 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
           {e.path + "/", "directories nest deeper than " + std::to_string(kMaxDepth) + " levels"});
       continue;
     }
-    if (std::binary_search(walked.begin(), walked.end(), e.dataStart)) {
+    if (!walked.insert(e.dataStart).second) {
       // Packers let empty folders share one empty block; only a shared block with entries in
       // it would list the same files twice.
       if (!HoldsNothing(e))
@@ -200,7 +201,6 @@ void DiscImage::Walk(const DiscEntry& dir, int depth, std::vector<uint64_t>& anc
         out.push_back(std::move(e));
       continue;
     }
-    walked.insert(std::upper_bound(walked.begin(), walked.end(), e.dataStart), e.dataStart);
     out.push_back(e);
     ancestors.push_back(e.dataStart);
     Walk(e, depth + 1, ancestors, walked, out, problems);
@@ -216,7 +216,8 @@ bool DiscImage::HoldsNothing(const DiscEntry& dir) const {
 std::vector<DiscEntry> DiscImage::ListAll(std::vector<DiscProblem>& problems) const {
   std::vector<DiscEntry> out;
   const DiscEntry root = Root();
-  std::vector<uint64_t> ancestors{root.dataStart}, walked{root.dataStart};
+  std::vector<uint64_t> ancestors{root.dataStart};
+  std::unordered_set<uint64_t> walked{root.dataStart};
   Walk(root, 0, ancestors, walked, out, problems);
   return out;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "disc/disc_image.h"
 #include "platform/file_handle.h"
 
 namespace qm::disc {
@@ -24,6 +25,11 @@ std::optional<ImagePath> SplitAtImage(const std::string& path, bool allowWhole =
 // The file at an image path, opened as a window on the image; not open on failure, with `error`
 // saying why (not a disc image, no such entry, a directory).
 platform::FileHandle OpenInImage(const ImagePath& at, std::string& error);
+
+// The found entry of an image path as a window on the image; not open when it was not found
+// (`error` says why already), is a directory, or cannot be opened.
+platform::FileHandle OpenEntry(const DiscImage& image, const ImagePath& at,
+                               const std::optional<DiscEntry>& entry, std::string& error);
 
 // Where something at this path inside the image is written instead: the image's ext_ folder
 // beside it, then the same relative path.

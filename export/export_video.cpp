@@ -13,6 +13,11 @@
 namespace qm::exporter {
 namespace {
 
+// The 3DO shows at most 640 x 480 pixels. The lossless encoder sets aside its worst case, over 60
+// bytes a pixel, for every picture: a film header that declares a far larger picture would cost
+// gigabytes for a file of a few hundred bytes, so such a film is refused.
+constexpr int64_t kMaxVideoPixels = 1024 * 1024;
+
 ExportResult Refuse(ExportStatus status, std::string why) {
   ExportResult r;
   r.Status = status;
@@ -23,11 +28,11 @@ ExportResult Refuse(ExportStatus status, std::string why) {
 // The sound to put beside the pictures. A channel asked for must be there; without a request,
 // a stream without readable sound still gives its pictures, with a warning.
 bool PickSound(const sound::StreamFile& file, const ExportOptions& options,
-               std::optional<sound::StreamSound>& out, ExportResult& result) {
-  sound::StreamSound s;
+               std::optional<sound::SoundSource>& out, ExportResult& result) {
+  sound::SoundSource s;
   std::string error;
-  if (sound::DecodeStreamSound(file.Bytes, file.Chunks, options.SoundChannel, s, error)) {
-    if (!s.Samples.empty()) out = std::move(s);
+  if (s.Open(file.Bytes, file.Chunks, options.SoundChannel, error)) {
+    if (sound::ChannelFrames(s.Source()) > 0) out = std::move(s);
     return true;
   }
   if (options.SoundChannel || !sound::ListSoundChannels(file.Bytes, file.Chunks).empty()) {
@@ -40,13 +45,25 @@ bool PickSound(const sound::StreamFile& file, const ExportOptions& options,
   return true;
 }
 
-// Sample frames of `s` that start before `time` (1/1200 s).
-size_t FramesBefore(const sound::StreamSound& s, int64_t time) {
-  const int64_t start = int64_t{s.Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
+// Sample frames at `rate` from `start` to `time` (1/1200 s).
+uint64_t FramesBefore(uint32_t rate, int64_t start, int64_t time) {
   if (time <= start) return 0;
-  const auto n =
-      static_cast<size_t>((time - start) * s.Source.Header.Rate / stream::kFilmUnitsPerSecond);
-  return std::min(n, s.Samples.size() / s.Source.Header.Channels);
+  return static_cast<uint64_t>((time - start) * rate / stream::kFilmUnitsPerSecond);
+}
+
+// The sound from where it stands up to `frames` sample frames in all, a block at a time.
+bool WriteSoundUpTo(sound::SoundSource& sound, uint64_t frames, uint64_t& done,
+                    VideoWriter& writer) {
+  constexpr uint64_t kBlockFrames = 64 * 1024;
+  std::vector<int16_t> block;
+  while (done < frames) {
+    block.clear();
+    const uint64_t n = sound.Read(std::min(kBlockFrames, frames - done), block);
+    if (n == 0) break;
+    if (!writer.WriteSound(block)) return false;
+    done += n;
+  }
+  return true;
 }
 
 // The film's frames decoded one after another as the window steps them: the stream opened the
@@ -88,6 +105,20 @@ class FilmFrames {
   std::vector<uint32_t> pixels_;
 };
 
+// Sound whose first chunk is timed long after the last picture (a damaged or hostile time word)
+// would make a video of days of nothing: it starts with the film instead, and the note says so.
+void PlaceFarSound(const stream::FilmTrack& track, int64_t& soundStart, ExportResult& result) {
+  constexpr int64_t kFarUnits = 10 * stream::kFilmUnitsPerSecond;
+  const stream::FilmFrameTime& last = track.Frames.back();
+  const int64_t filmEnd = last.Start + last.Length;
+  if (soundStart <= filmEnd + kFarUnits) return;
+  const std::string note = "the sound is timed " +
+                           std::to_string((soundStart - filmEnd) / stream::kFilmUnitsPerSecond) +
+                           " s after the last picture; it starts with the film instead";
+  result.Warning += (result.Warning.empty() ? "" : "; ") + note;
+  soundStart = track.Frames.front().Start;
+}
+
 }  // namespace
 
 std::string DefaultVideoName(const std::string& stream, VideoFormat format) {
@@ -120,10 +151,16 @@ ExportResult ExportVideo(const std::string& stream,
   if (!stream::FindFilmTrack(walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);
   }
+  if (int64_t{track.Width} * track.Height > kMaxVideoPixels) {
+    return Refuse(ExportStatus::WrongInput,
+                  "film of " + std::to_string(track.Width) + " x " + std::to_string(track.Height) +
+                      " pixels: a video takes at most " + std::to_string(kMaxVideoPixels) +
+                      " pixels a picture");
+  }
   FilmFrames decoder;
   if (!decoder.Open(open(), track, error)) return Refuse(ExportStatus::WrongInput, error);
   ExportResult result;
-  std::optional<sound::StreamSound> sound;
+  std::optional<sound::SoundSource> sound;
   if (!PickSound(file, options, sound, result)) return result;
 
   VideoSpec layout;
@@ -132,14 +169,15 @@ ExportResult ExportVideo(const std::string& stream,
   layout.Height = track.Height;
   if (sound) {
     layout.HasSound = true;
-    layout.Rate = sound->Source.Header.Rate;
-    layout.Channels = sound->Source.Header.Channels;
-    layout.SoundStart = int64_t{sound->Source.FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
+    layout.Rate = sound->Source().Header.Rate;
+    layout.Channels = sound->Source().Header.Channels;
+    layout.SoundStart = int64_t{sound->Source().FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
+    PlaceFarSound(track, layout.SoundStart, result);
   }
   VideoWriter writer;
   if (!writer.Open(target, layout)) return Refuse(ExportStatus::Failed, writer.Error());
 
-  size_t soundDone = 0;
+  uint64_t soundDone = 0;
   for (const stream::FilmFrameTime& frame : track.Frames) {
     if (result.Frames > 0) {
       if (const int32_t r = decoder.Next(); r != 0 && result.Warning.empty()) {
@@ -151,22 +189,18 @@ ExportResult ExportVideo(const std::string& stream,
       return Refuse(ExportStatus::Failed, writer.Error());
     }
     ++result.Frames;
-    if (sound) {
-      const size_t upTo = FramesBefore(*sound, frame.Start + frame.Length);
-      const size_t ch = layout.Channels;
-      if (upTo > soundDone &&
-          !writer.WriteSound(
-              std::span(sound->Samples).subspan(soundDone * ch, (upTo - soundDone) * ch))) {
-        return Refuse(ExportStatus::Failed, writer.Error());
-      }
-      soundDone = std::max(soundDone, upTo);
+    if (sound &&
+        !WriteSoundUpTo(*sound,
+                        FramesBefore(layout.Rate, layout.SoundStart, frame.Start + frame.Length),
+                        soundDone, writer)) {
+      return Refuse(ExportStatus::Failed, writer.Error());
     }
     if (progress && !progress(result.Frames, track.Frames.size())) {
       return Refuse(ExportStatus::Cancelled, "cancelled");
     }
   }
   // Sound that goes on after the last picture is kept whole.
-  if (sound && !writer.WriteSound(std::span(sound->Samples).subspan(soundDone * layout.Channels))) {
+  if (sound && !WriteSoundUpTo(*sound, UINT64_MAX, soundDone, writer)) {
     return Refuse(ExportStatus::Failed, writer.Error());
   }
   if (!writer.Finish()) return Refuse(ExportStatus::Failed, writer.Error());

@@ -1,13 +1,15 @@
 #include "export/video_writer.h"
 
-#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <vector>
+
+#include "viewer/output_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,7 +24,10 @@ namespace {
 
 struct FormatFree {
   void operator()(AVFormatContext* f) const {
-    if (f->pb) avio_closep(&f->pb);
+    if (f->pb) {
+      av_freep(&f->pb->buffer);
+      avio_context_free(&f->pb);
+    }
     avformat_free_context(f);
   }
 };
@@ -45,30 +50,34 @@ std::string AvError(int code) {
   return text;
 }
 
-// A fresh file beside the target, so that the final rename stays on one file system.
-std::string MakeTemporary(const std::string& target, std::string& error) {
-  const std::filesystem::path t(target);
-  const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : ".";
-  std::string name = t.filename().string();
-  name.insert(name.begin(), '.');
-  name.append(".part-XXXXXX");
-  std::string pattern = (dir / name).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    error = "cannot create a file in " + dir.string() + ": " + std::strerror(errno);
-    return {};
+// The muxer writes into the output file's descriptor: an unnamed file until it is complete, so an
+// interrupted export leaves nothing behind.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using IoBytes = const uint8_t*;
+#else
+using IoBytes = uint8_t*;
+#endif
+
+int WriteOut(void* opaque, IoBytes bytes, int size) {
+  auto* out = static_cast<viewer::OutputFile*>(opaque);
+  return out->Write({bytes, static_cast<size_t>(size)}) ? size : AVERROR(EIO);
+}
+
+int64_t SeekOut(void* opaque, int64_t offset, int whence) {
+  const int fd = static_cast<viewer::OutputFile*>(opaque)->NativeHandle();
+  if (whence & AVSEEK_SIZE) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : AVERROR(errno);
   }
-  // The name is kept free for the muxer, which creates the file with the usual permissions
-  // (mkstemp's would be owner-only).
-  ::close(fd);
-  ::unlink(pattern.c_str());
-  return pattern;
+  const off_t at = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : at;
 }
 
 }  // namespace
 
 struct VideoWriter::Impl {
-  std::string target, temp, error;
+  std::string error;
+  std::unique_ptr<viewer::OutputFile> out;  // destroyed after the muxer that writes into it
   VideoSpec layout;
   std::unique_ptr<AVFormatContext, FormatFree> format;
   std::unique_ptr<AVCodecContext, CodecFree> video, audio;
@@ -80,7 +89,6 @@ struct VideoWriter::Impl {
   std::map<int64_t, int64_t> durations;  // a picture's time -> how long it shows
   std::vector<int16_t> pending;          // samples waiting for a whole sound frame
   int64_t soundPts = 0;
-  bool finished = false;
 
   bool Fail(const std::string& why) {
     if (error.empty()) error = why;
@@ -192,7 +200,7 @@ bool VideoWriter::Impl::Drain(AVCodecContext* c, AVStream* st) {
   }
 }
 
-// One sound frame of `samples` sample frames from the front of `pending`.
+// One sound frame of the `samples` sample frames waiting in `pending`, which it empties.
 bool VideoWriter::Impl::EncodeSound(int samples) {
   AVFrame* f = sound.get();
   if (!Check(av_frame_make_writable(f), "cannot allocate sound")) return false;
@@ -211,31 +219,25 @@ bool VideoWriter::Impl::EncodeSound(int samples) {
   }
   f->pts = soundPts;
   soundPts += samples;
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+  pending.clear();
   return Check(avcodec_send_frame(audio.get(), f), "cannot encode sound") &&
          Drain(audio.get(), audioStream);
 }
 
 VideoWriter::VideoWriter() : impl_(std::make_unique<Impl>()) {}
 
-VideoWriter::~VideoWriter() {
-  if (impl_->finished || impl_->temp.empty()) return;
-  impl_->format.reset();  // closes the file before it goes
-  std::error_code ec;
-  std::filesystem::remove(impl_->temp, ec);
-}
+VideoWriter::~VideoWriter() = default;  // an output file not committed vanishes
 
 const std::string& VideoWriter::Error() const { return impl_->error; }
 
 bool VideoWriter::Open(const std::string& target, const VideoSpec& layout) {
   Impl& m = *impl_;
-  m.target = target;
   m.layout = layout;
-  m.temp = MakeTemporary(target, m.error);
-  if (m.temp.empty()) return false;
+  m.out = std::make_unique<viewer::OutputFile>(target);
+  if (!m.out->Open()) return m.Fail(m.out->Error());
   AVFormatContext* f = nullptr;
   const char* muxer = layout.Format == VideoFormat::Mkv ? "matroska" : "mp4";
-  if (!m.Check(avformat_alloc_output_context2(&f, nullptr, muxer, m.temp.c_str()),
+  if (!m.Check(avformat_alloc_output_context2(&f, nullptr, muxer, target.c_str()),
                "cannot make the container")) {
     return false;
   }
@@ -244,9 +246,15 @@ bool VideoWriter::Open(const std::string& target, const VideoSpec& layout) {
   if (!m.packet) return m.Fail("out of memory");
   if (!m.OpenVideo()) return false;
   if (layout.HasSound && !m.OpenAudio()) return false;
-  if (!m.Check(avio_open(&f->pb, m.temp.c_str(), AVIO_FLAG_WRITE), "cannot write the file")) {
-    return false;
+  constexpr int kIoBuffer = 64 * 1024;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+  if (buffer)
+    f->pb = avio_alloc_context(buffer, kIoBuffer, 1, m.out.get(), nullptr, WriteOut, SeekOut);
+  if (!f->pb) {
+    av_free(buffer);
+    return m.Fail("out of memory");
   }
+  f->flags |= AVFMT_FLAG_CUSTOM_IO;
   return m.Check(avformat_write_header(f, nullptr), "cannot write the file");
 }
 
@@ -273,11 +281,13 @@ bool VideoWriter::WriteFrame(std::span<const uint32_t> pixels, int64_t time, int
 bool VideoWriter::WriteSound(std::span<const int16_t> samples) {
   Impl& m = *impl_;
   if (!m.audio) return true;
-  m.pending.insert(m.pending.end(), samples.begin(), samples.end());
+  // At most one sound frame waits: hours of sound go through in time linear in their length.
   const size_t frame = static_cast<size_t>(m.sound->nb_samples) * m.layout.Channels;
-  const int whole = m.sound->nb_samples;
-  while (m.pending.size() >= frame) {
-    if (!m.EncodeSound(whole)) return false;
+  while (!samples.empty()) {
+    const size_t take = std::min(frame - m.pending.size(), samples.size());
+    m.pending.insert(m.pending.end(), samples.begin(), samples.begin() + take);
+    samples = samples.subspan(take);
+    if (m.pending.size() == frame && !m.EncodeSound(m.sound->nb_samples)) return false;
   }
   return true;
 }
@@ -305,11 +315,10 @@ bool VideoWriter::Finish() {
     return false;
   }
   if (!m.Check(av_write_trailer(m.format.get()), "cannot write the file")) return false;
-  if (!m.Check(avio_closep(&m.format->pb), "cannot write the file")) return false;
-  std::error_code ec;
-  std::filesystem::rename(m.temp, m.target, ec);
-  if (ec) return m.Fail("cannot name the file " + m.target + ": " + ec.message());
-  m.finished = true;
+  avio_flush(m.format->pb);
+  if (!m.Check(m.format->pb->error, "cannot write the file")) return false;
+  const viewer::WriteResult done = m.out->Commit();
+  if (!done) return m.Fail(done.error);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One video file through FFmpeg's libraries: Matroska with FFV1 pictures and FLAC sound (both
-// lossless), or MP4 with H.264 and AAC. The file is written under a temporary name beside the
-// target and takes the target's name only when it is complete; anything else removes it.
+// lossless), or MP4 with H.264 and AAC. The file is written as an unnamed file beside the target
+// and takes the target's name only when it is complete: a failure or an interruption leaves
+// nothing behind.
 
 #include <cstdint>
 #include <memory>

@@ -56,8 +56,8 @@ uint64_t ChannelFrames(const SoundChannel& c) {
   return promised > 0 ? std::min(promised, decoded) : decoded;
 }
 
-bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
-                       std::optional<uint32_t> channel, StreamSound& out, std::string& error) {
+bool SoundSource::Open(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
+                       std::optional<uint32_t> channel, std::string& error) {
   const std::vector<SoundChannel> channels = ListSoundChannels(file, chunks);
   if (channels.empty()) {
     error = "no sound (no SNDS sound header)";
@@ -76,20 +76,61 @@ bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamCh
     error = "sound channel " + std::to_string(it->Channel) + ": " + it->HeaderError;
     return false;
   }
-  out.Source = *it;
-  out.Samples.clear();
-  SoundDecoder decoder(it->Header);
-  out.Samples.reserve(decoder.MaxSamples(it->DataBytes));
-  bool started = false;
-  for (const StreamChunk& c : chunks) {
-    if (c.Channel != it->Channel) continue;
-    started = started || IsSound(c, "SHDR");
-    if (started && IsSound(c, "SSMP")) decoder.Decode(SampleData(file, c), out.Samples);
+  *this = SoundSource();
+  file_ = file;
+  chunks_ = &chunks;
+  source_ = *it;
+  decoder_.emplace(it->Header);
+  const uint64_t promised = HeaderFrames(it->Header);
+  framesLeft_ = promised > 0 ? promised : UINT64_MAX;
+  return true;
+}
+
+bool SoundSource::DecodeNextChunk() {
+  for (; next_ < chunks_->size(); ++next_) {
+    const StreamChunk& c = (*chunks_)[next_];
+    if (c.Channel != source_.Channel) continue;
+    started_ = started_ || IsSound(c, "SHDR");
+    if (!started_ || !IsSound(c, "SSMP")) continue;
+    ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(readyAt_));
+    readyAt_ = 0;
+    decoder_->Decode(SampleData(file_, c), ready_);
+    ++next_;
+    return true;
   }
-  // A stereo stream cut inside a sample frame keeps only whole frames.
-  uint64_t frames = out.Samples.size() / it->Header.Channels;
-  if (HeaderFrames(it->Header) > 0) frames = std::min(frames, HeaderFrames(it->Header));
-  out.Samples.resize(frames * it->Header.Channels);
+  return false;
+}
+
+uint64_t SoundSource::Read(uint64_t frames, std::vector<int16_t>& out) {
+  if (!decoder_) return 0;
+  const uint32_t channels = source_.Header.Channels;
+  frames = std::min(frames, framesLeft_);
+  uint64_t done = 0;
+  while (done < frames) {
+    // Only whole frames leave: a stereo stream cut inside a frame keeps the frames before it.
+    const uint64_t whole = (ready_.size() - readyAt_) / channels;
+    if (whole == 0) {
+      if (!DecodeNextChunk()) break;
+      continue;
+    }
+    const uint64_t take = std::min(whole, frames - done);
+    const auto from = ready_.begin() + static_cast<std::ptrdiff_t>(readyAt_);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(take * channels));
+    readyAt_ += take * channels;
+    done += take;
+  }
+  framesLeft_ -= done;
+  return done;
+}
+
+bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
+                       std::optional<uint32_t> channel, StreamSound& out, std::string& error) {
+  SoundSource source;
+  if (!source.Open(file, chunks, channel, error)) return false;
+  out.Source = source.Source();
+  out.Samples.clear();
+  out.Samples.reserve(ChannelFrames(out.Source) * out.Source.Header.Channels);
+  source.Read(UINT64_MAX, out.Samples);
   return true;
 }
 

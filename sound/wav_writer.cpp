@@ -13,11 +13,9 @@ void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWav(uint32_t rate, uint32_t channels, std::span<const int16_t> samples) {
-  const uint64_t dataBytes = uint64_t{samples.size()} * 2;
-  if (dataBytes > kMaxWavDataBytes) return {};
+std::vector<uint8_t> WavHeader(uint32_t rate, uint32_t channels, uint64_t dataBytes) {
   std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
+  out.reserve(kWavHeaderBytes);
   PutTag(out, "RIFF");
   PutLE(out, static_cast<uint32_t>(36 + dataBytes), 4);
   PutTag(out, "WAVE");
@@ -31,12 +29,24 @@ std::vector<uint8_t> EncodeWav(uint32_t rate, uint32_t channels, std::span<const
   PutLE(out, 16, 2);
   PutTag(out, "data");
   PutLE(out, static_cast<uint32_t>(dataBytes), 4);
-  out.resize(44 + dataBytes);
-  uint8_t* dst = out.data() + 44;
+  return out;
+}
+
+void AppendWavSamples(std::span<const int16_t> samples, std::vector<uint8_t>& out) {
+  size_t at = out.size();
+  out.resize(at + samples.size() * 2);
   for (const int16_t s : samples) {
-    *dst++ = static_cast<uint8_t>(s);
-    *dst++ = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
+    out[at++] = static_cast<uint8_t>(s);
+    out[at++] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
   }
+}
+
+std::vector<uint8_t> EncodeWav(uint32_t rate, uint32_t channels, std::span<const int16_t> samples) {
+  const uint64_t dataBytes = uint64_t{samples.size()} * 2;
+  if (dataBytes > kMaxWavDataBytes) return {};
+  std::vector<uint8_t> out = WavHeader(rate, channels, dataBytes);
+  out.reserve(kWavHeaderBytes + dataBytes);
+  AppendWavSamples(samples, out);
   return out;
 }
 

@@ -128,14 +128,16 @@ int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileByte
 bool BannerIsShort(std::span<const uint8_t> fileBytes) {
   PictureBuffer probe;
   PixelData where{};
-  if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes ||
-      fileBytes.size() < kBannerPixels || LocateImage(fileBytes, probe, where) != kImageRead ||
-      where.start != kBannerPixels) {
+  const auto length = static_cast<int64_t>(fileBytes.size());
+  // A banner header, and no IMAG chunk anywhere (the reader would take the file as an IMAG).
+  if (length > kMaxStillFileBytes || fileBytes.size() < kBannerPixels ||
+      std::memcmp(fileBytes.data(), kBannerMagic, sizeof kBannerMagic) != 0 ||
+      FindChunkTag(fileBytes, static_cast<int32_t>(length), "IMAG") >= 0) {
     return false;
   }
+  LocateImage(fileBytes, probe, where);
   const int64_t w = probe.PictureWidth, h = probe.PictureHeight;
-  return w > 0 && h > 0 && w * h <= kMaxImagePixels &&
-         !SizeAcceptable(static_cast<int64_t>(fileBytes.size()), probe, where);
+  return w > 0 && h > 0 && w * h <= kMaxImagePixels && !SizeAcceptable(length, probe, where);
 }
 
 int32_t LoadShortBannerBytes(PictureBuffer& picture, std::span<const uint8_t> fileBytes,

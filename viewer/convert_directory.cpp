@@ -205,6 +205,7 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
     workers[k].ready = workers[k].begin;
     workers[k].end = n * (k + 1) / runs;
     workers[k].own.extended = v.extended;
+    workers[k].own.images = v.images;
   }
   Board board;
   board.results.resize(n);

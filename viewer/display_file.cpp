@@ -70,7 +70,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   CloseCelFrames(v);
-  FileInput input(name, v.extended, &v.fileBytes);
+  FileInput input(name, v.extended, &v.fileBytes, v.images.get());
   RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
   // The file's bytes are kept for the next file only while they are of a picture's size: a
   // window that once looked at a 100 MB stream should not hold its bytes from then on.
@@ -89,7 +89,7 @@ DisplayTrace CheckFile(ViewerState& v, const std::string& name) {
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   CloseCelFrames(v);
-  FileInput input(name, v.extended);
+  FileInput input(name, v.extended, nullptr, v.images.get());
   RunReaderRows(ReaderTable(), v, input, ReadMode::Check, t);
   return t;
 }
@@ -106,8 +106,8 @@ std::string BatchHintLine(size_t files, const std::string& how) {
 bool ProbeArchive(ViewerState& v, const std::string& path, int32_t* code) {
   archive::ResetBigArchive(v.BigArchive);
   // With Extended reading an archive inside a disc image is read in place.
-  const int32_t r =
-      archive::OpenBigArchive(v.BigArchive, path, OpenFileOrInImage(path, v.extended));
+  const int32_t r = archive::OpenBigArchive(v.BigArchive, path,
+                                            OpenFileOrInImage(path, v.extended, v.images.get()));
   if (code) *code = r;
   return v.BigArchive.ready != 0;
 }

@@ -77,7 +77,7 @@ struct FileFacts {
 // 1000.
 double RateInThousandths(double thousandfold);
 
-// Text as a JSON string, quotes and control characters escaped.
+// Text as a JSON string (platform::JsonString): bytes that are not UTF-8 escaped too.
 std::string JsonQuoted(const std::string& text);
 
 // The facts as `info --json` prints them: one JSON object, without a line end.

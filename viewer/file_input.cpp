@@ -6,7 +6,7 @@ namespace qm::viewer {
 
 platform::FileHandle& FileInput::File() {
   if (!file_.IsOpen() && !openFailed_) {
-    file_ = OpenFileOrInImage(path_, extended_);
+    file_ = OpenFileOrInImage(path_, extended_, images_);
     openFailed_ = !file_.IsOpen();
   }
   return file_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/image_cache.h"
 #include "platform/file_handle.h"
 #include "still/whole_file.h"
 
@@ -19,9 +20,13 @@ class FileInput {
   // it, read in place.
   // `buffer`, when given, holds the bytes instead of the input's own vector: one kept from file
   // to file is allocated once for a whole batch.
+  // `images`, when given, keeps the disc images and folders met from file to file.
   explicit FileInput(std::string path, bool extended = false,
-                     std::vector<uint8_t>* buffer = nullptr)
-      : path_(std::move(path)), extended_(extended), bytes_(buffer ? buffer : &own_) {}
+                     std::vector<uint8_t>* buffer = nullptr, disc::ImageCache* images = nullptr)
+      : path_(std::move(path)),
+        extended_(extended),
+        images_(images),
+        bytes_(buffer ? buffer : &own_) {}
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
 
@@ -40,6 +45,7 @@ class FileInput {
 
   std::string path_;
   bool extended_ = false;
+  disc::ImageCache* images_ = nullptr;
   platform::FileHandle file_;
   bool openFailed_ = false;
   bool bytesRead_ = false;

@@ -52,9 +52,10 @@ bool StartsAsStream(stream::StreamFile& file) {
 
 // What the stream's chunk walk adds to the rows' facts: its sound and, with Extended reading,
 // its film found and timed as `video` finds it.
-void AddStreamFacts(const std::string& path, bool extended, FileFacts& f) {
+void AddStreamFacts(const std::string& path, bool extended, disc::ImageCache* images,
+                    FileFacts& f) {
   stream::StreamFile file;
-  if (!file.Open(OpenFileOrInImage(path, extended)) || !StartsAsStream(file)) return;
+  if (!file.Open(OpenFileOrInImage(path, extended, images)) || !StartsAsStream(file)) return;
   stream::StreamChunkList list;
   if (!stream::ListStreamChunks(file, list)) return;
   const std::vector<sound::SoundChannel> channels = ListStreamSound(file, list.Chunks);
@@ -221,10 +222,12 @@ struct FileReading::Impl {
   bool sequenceTried = false;
 };
 
-FileReading::FileReading(std::string path, bool extended) : impl_(std::make_unique<Impl>()) {
+FileReading::FileReading(std::string path, bool extended, std::shared_ptr<disc::ImageCache> images)
+    : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.path = std::move(path);
   m.v.extended = extended;
+  if (images) m.v.images = std::move(images);
   // A disc image is what it is before any picture the readers would find inside it.
   if (extended) {
     if (auto disc = DiscFacts(m.path)) {
@@ -237,7 +240,7 @@ FileReading::FileReading(std::string path, bool extended) : impl_(std::make_uniq
   m.facts = m.trace.facts;
   m.facts.description = m.trace.description;
   m.facts.extendedHint = m.trace.extendedHint;
-  if (!m.big) AddStreamFacts(m.path, extended, m.facts);
+  if (!m.big) AddStreamFacts(m.path, extended, m.v.images.get(), m.facts);
   if (m.big) {
     // What the file is comes first: an archive whose members the picture readers happen to
     // find is still an archive.
@@ -293,9 +296,23 @@ FileReading::SoundResult FileReading::ChannelSamples(std::optional<uint32_t> cha
                                                      SoundTrackFacts& track,
                                                      std::vector<int16_t>& samples,
                                                      std::string& error) {
+  SoundBlocks blocks;
+  const SoundResult r = OpenChannel(channel, track, blocks, error);
+  if (r == SoundResult::Ok) {
+    samples.clear();
+    samples.reserve(track.samples * track.channels);
+    blocks.Read(UINT64_MAX, samples);
+  }
+  return r;
+}
+
+FileReading::SoundResult FileReading::OpenChannel(std::optional<uint32_t> channel,
+                                                  SoundTrackFacts& track, SoundBlocks& blocks,
+                                                  std::string& error) {
   const Impl& m = *impl_;
-  const auto open = [&m] { return OpenFileOrInImage(m.path, m.v.extended); };
-  // A sound file holds one track.
+  disc::ImageCache* images = m.v.images.get();
+  const auto open = [&m, images] { return OpenFileOrInImage(m.path, m.v.extended, images); };
+  // A sound file holds one track, decoded whole: it is no larger than its file.
   if (m.facts.kind == FileKind::Sound && !m.facts.stream) {
     if (channel && *channel != 0) {
       error = "no sound header on channel " + std::to_string(*channel);
@@ -308,18 +325,29 @@ FileReading::SoundResult FileReading::ChannelSamples(std::optional<uint32_t> cha
       return r == sound::kAiffCannotOpen ? SoundResult::CannotRead : SoundResult::WrongInput;
     }
     track = m.facts.sound.front();
-    return sound::DecodeAiff(file, aiff, samples, error) ? SoundResult::Ok
-                                                         : SoundResult::CannotRead;
+    blocks.channels_ = track.channels;
+    return sound::DecodeAiff(file, aiff, blocks.whole_, error) ? SoundResult::Ok
+                                                               : SoundResult::CannotRead;
   }
-  sound::StreamFile file;
-  if (!sound::LoadStreamFile(m.path, open, file, error)) return SoundResult::CannotRead;
-  sound::StreamSound out;
-  if (!sound::DecodeStreamSound(file.Bytes, file.Chunks, channel, out, error)) {
+  // A stream's sound is decoded chunk by chunk as it is read.
+  if (!sound::LoadStreamFile(m.path, open, blocks.file_, error)) return SoundResult::CannotRead;
+  if (!blocks.source_.Open(blocks.file_.Bytes, blocks.file_.Chunks, channel, error)) {
     return SoundResult::WrongInput;
   }
-  track = SoundTracks({out.Source}).front();
-  samples = std::move(out.Samples);
+  blocks.streamed_ = true;
+  track = SoundTracks({blocks.source_.Source()}).front();
   return SoundResult::Ok;
+}
+
+uint64_t SoundBlocks::Read(uint64_t frames, std::vector<int16_t>& out) {
+  if (streamed_) return source_.Read(frames, out);
+  const uint64_t channels = std::max<uint64_t>(channels_, 1);
+  const uint64_t left = (whole_.size() - at_) / channels;
+  const uint64_t n = std::min(frames, left);
+  out.insert(out.end(), whole_.begin() + static_cast<std::ptrdiff_t>(at_),
+             whole_.begin() + static_cast<std::ptrdiff_t>(at_ + n * channels));
+  at_ += n * channels;
+  return n;
 }
 
 }  // namespace qm::viewer

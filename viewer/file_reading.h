@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "disc/image_cache.h"
+#include "sound/stream_file.h"
+#include "sound/stream_sound.h"
 #include "viewer/file_facts.h"
 #include "viewer/reader_row.h"
 #include "viewer/screen_bitmap.h"
@@ -45,11 +48,33 @@ class PictureSequence {
   virtual const ScreenBitmap& Picture() const = 0;
 };
 
+// A sound track read a block at a time (FileReading::OpenChannel): a stream's chunks are decoded
+// only as their samples are asked for, so memory does not grow with the length of the sound.
+class SoundBlocks {
+ public:
+  SoundBlocks() = default;
+  SoundBlocks(const SoundBlocks&) = delete;  // the decoder points into the file it holds
+  SoundBlocks& operator=(const SoundBlocks&) = delete;
+  // Appends up to `frames` sample frames (interleaved) to `out`; how many, 0 at the end.
+  uint64_t Read(uint64_t frames, std::vector<int16_t>& out);
+
+ private:
+  friend class FileReading;
+  sound::StreamFile file_;
+  sound::SoundSource source_;
+  bool streamed_ = false;
+  std::vector<int16_t> whole_;  // a sound file's samples, decoded whole
+  uint32_t channels_ = 1;
+  size_t at_ = 0;
+};
+
 class FileReading {
  public:
   // Reads what `path` holds (a path through a disc image with `extended`): kind and facts, each
   // reader's answers. No picture is decoded until Pictures() is asked.
-  FileReading(std::string path, bool extended);
+  // `images`, when given, is shared with the readings before and after: the folders of disc
+  // images they met are read once for all.
+  FileReading(std::string path, bool extended, std::shared_ptr<disc::ImageCache> images = {});
   ~FileReading();
   FileReading(FileReading&&) noexcept;
   FileReading& operator=(FileReading&&) noexcept;
@@ -77,6 +102,9 @@ class FileReading {
   enum class SoundResult { Ok, CannotRead, WrongInput };
   SoundResult ChannelSamples(std::optional<uint32_t> channel, SoundTrackFacts& track,
                              std::vector<int16_t>& samples, std::string& error);
+  // The same track ready to be read a block at a time through `blocks`.
+  SoundResult OpenChannel(std::optional<uint32_t> channel, SoundTrackFacts& track,
+                          SoundBlocks& blocks, std::string& error);
 
   // The viewer state the reading fills (the window's playback steps it).
   ViewerState& State();

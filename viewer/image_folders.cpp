@@ -8,13 +8,14 @@
 
 namespace qm::viewer {
 
-platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended) {
+platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended,
+                                       disc::ImageCache* cache) {
   platform::FileHandle file = platform::FileHandle::OpenRead(path);
   if (file.IsOpen() || !extended) return file;
   const auto at = disc::SplitAtImage(path);
   if (!at) return file;
   std::string error;
-  return disc::OpenInImage(*at, error);
+  return cache ? cache->Open(*at, error) : disc::OpenInImage(*at, error);
 }
 
 std::optional<std::string> DiscImageOnTheWay(const std::string& path) {

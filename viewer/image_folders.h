@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "disc/image_cache.h"
 #include "platform/file_handle.h"
 
 namespace qm::viewer {
 
-// The file at path: a plain file, or (extended) a file inside a disc image.
-platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended);
+// The file at path: a plain file, or (extended) a file inside a disc image, found through `cache`
+// when one is given.
+platform::FileHandle OpenFileOrInImage(const std::string& path, bool extended,
+                                       disc::ImageCache* cache = nullptr);
 
 // The 3DO disc image that path passes through as a folder ("game.iso" for game.iso/Art/x.cel),
 // whether or not Extended reading is on; nothing when it passes through none.

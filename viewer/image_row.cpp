@@ -15,6 +15,17 @@ constexpr ReaderStage kImageStages[] = {
     {"image", "image", still::ImageResultText, still::kImageCannotOpen},
 };
 
+// One 16-bit picture of the size the reader set.
+void FillFacts(RowContext& c, FileKind kind) {
+  FileFacts& f = c.trace.facts;
+  f.kind = kind;
+  f.width = c.v.picture.PictureWidth;
+  f.height = c.v.picture.PictureHeight;
+  f.depth = 16;
+  f.pictures = 1;
+  f.pictureTimesMs = {0};
+}
+
 RowResult ReadImage(RowContext& c) {
   if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = still::kImageRead;
@@ -29,13 +40,7 @@ RowResult ReadImage(RowContext& c) {
   if (c.Answer(0, r) != still::kImageRead) return RowResult::Refused;
   const auto bytes = c.input.Bytes();
   const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
-  FileFacts& f = c.trace.facts;
-  f.kind = imag ? FileKind::Image : FileKind::Banner;
-  f.width = c.v.picture.PictureWidth;
-  f.height = c.v.picture.PictureHeight;
-  f.depth = 16;
-  f.pictures = 1;
-  f.pictureTimesMs = {0};
+  FillFacts(c, imag ? FileKind::Image : FileKind::Banner);
   if (c.mode == ReadMode::Check) {
     c.trace.description = std::string(imag ? "IMAG image, " : "banner (SCRN), ") +
                           std::to_string(c.v.picture.PictureWidth) + " x " +
@@ -56,6 +61,7 @@ RowResult ReadShortBanner(RowContext& c) {
   const int32_t r =
       c.Answer(0, still::LoadShortBannerBytes(c.v.picture, bytes, c.mode == ReadMode::Check));
   if (r != still::kImageRead) return RowResult::Refused;
+  FillFacts(c, FileKind::Banner);
   if (c.mode == ReadMode::Check) {
     c.trace.description = "banner (SCRN), " + std::to_string(c.v.picture.PictureWidth) + " x " +
                           std::to_string(c.v.picture.PictureHeight) +

@@ -4,9 +4,11 @@
 // its playback values, and the archive probed last. Two viewers never share anything.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "archive/big_archive.h"
+#include "disc/image_cache.h"
 #include "still/cel_state.h"
 #include "still/picture_buffer.h"
 #include "stream/stream_state.h"
@@ -24,6 +26,9 @@ struct ViewerState {
   std::vector<uint8_t> fileBytes;
   // Extended reading: the readers marked extended are tried too.
   bool extended = false;
+  // Disc images opened and their folders read, so that the files of one folder inside an image
+  // do not each read the whole folder again; the workers of one batch share it.
+  std::shared_ptr<disc::ImageCache> images = std::make_shared<disc::ImageCache>();
 
   // A fresh viewer's stream values are those after a reset (the frame count's start value).
   ViewerState();

@@ -24,6 +24,15 @@ inline std::string Slurp(const std::string& path) {
   return {b.begin(), b.end()};
 }
 
+// In a forked child: becomes quillmoor-cli with these arguments.
+[[noreturn]] inline void ExecCli(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(QM_CLI_PATH, argv.data());
+  ::_exit(127);
+}
+
 inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd = ".") {
   viewer::testing::TempDir io;
   const std::string outPath = io.File("out"), errPath = io.File("err");
@@ -34,17 +43,30 @@ inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd =
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QM_CLI_PATH, argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
   int wstatus = 0;
   struct rusage usage {};
   ::wait4(pid, &wstatus, 0, &usage);
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath),
           usage.ru_maxrss};
+}
+
+// Runs quillmoor-cli as a command cut short: the system stops it (SIGXFSZ) when a file it writes
+// grows past `limit` bytes. The signal that ended it, or 0 when it exited by itself.
+inline int CliStoppedAtFileSize(const std::vector<std::string>& args, rlim_t limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const struct rlimit cap { limit, limit };
+    ::setrlimit(RLIMIT_FSIZE, &cap);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ExecCli(args);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
 }
 
 }  // namespace qm::cli

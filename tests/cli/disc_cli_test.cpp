@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -131,6 +132,33 @@ TEST_F(DiscCli, InfoGivesTheLabelAndCountsInWordsAndJson) {
   EXPECT_NE(r.out.find("\"sector_size\": 2352"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"files\": 12, \"directories\": 2"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.front(), '{');
+}
+
+// Label and names are bytes from the disc: JSON escapes what is not UTF-8, words escape control
+// bytes, and a root-copies field of 0xFFFFFFFF is 2^32 copies, not 0.
+TEST_F(DiscCli, HostileLabelBytesAndNamesKeepEachLineWhole) {
+  Bytes iso = discgen::BuildDisc(
+      discgen::Node::Dir("", {discgen::Node::File("caf\xE9\x01.cel", Filled(10, 1))}), &layout);
+  const std::string name = "A\nB\xFF\xC3Z", note = "x\"\x01\xE2\x82";
+  std::copy(name.begin(), name.end(), iso.begin() + layout.labelOffset + 0x28);
+  std::copy(note.begin(), note.end(), iso.begin() + layout.labelOffset + 0x08);
+  discgen::PutBE32(iso, layout.labelOffset + 0x60, 0xFFFFFFFF);
+  const std::string hostile = dir.Write("hostile.iso", iso);
+
+  CliRun r = Cli({"disc", "info", "--json", hostile});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("volume_name": "A\u000aB\u00ff\u00c3Z")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("commentary": "x\"\u0001\u00e2\u0082")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("root_copies": 4294967296)"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+  r = Cli({"disc", "info", hostile});
+  EXPECT_NE(r.out.find("volume name: A\\nB\xFF\xC3Z\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("commentary: x\"\\x01\xE2\x82\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("4294967296 copies"), std::string::npos) << r.out;
+
+  r = Cli({"info", "--json", "-x", hostile + "/caf\xE9%01.cel"});
+  EXPECT_NE(r.out.find(R"(/caf\u00e9%01.cel", "kind")"), std::string::npos) << r.out;
 }
 
 TEST(DiscCliReal, ListsTheHomebrewDiscExactly) {

@@ -181,5 +181,38 @@ TEST_F(CommandsInsideImages, AnswerAsOnDiskAndWriteUnderTheExtFolder) {
   }
 }
 
+// What a command writes for a path inside an image stays under ext_IMAGENAME: a ".." after the
+// image's name is refused, and so is a link planted where the file or folder itself would go.
+TEST_F(CommandsInsideImages, NeverWriteOutsideTheExtFolder) {
+  std::filesystem::create_directories(ext + "/Film");
+  const std::string elsewhere = dir.File("elsewhere");
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, ext + "/Film/zoom.str_frames");
+  std::filesystem::create_symlink(elsewhere + "/x.bmp", ext + "/Film/link.bmp");
+  const std::vector<std::string> cases[] = {
+      {"frames", "-x", "-n", "1", image + "/Film/zoom.str"},
+      {"frames", "-x", "-n", "1", "-o", image + "/Film/zoom.str_frames", image + "/Film/zoom.str"},
+      {"convert", "-x", "-o", image + "/Film/link.bmp", disk + "/Film/zoom.str"},
+      {"convert", "-x", "-o", image + "/../../x.bmp", disk + "/Film/zoom.str"},
+      {"convert", "-x", "-o", image + "/Film/./../../x.bmp", disk + "/Film/zoom.str"},
+      {"audio", "-o", image + "/../x.wav", disk + "/Film/tone.str"},
+      {"video", "-o", image + "/Film/../../x.mkv", disk + "/Film/zoom.str"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back() + " " + args[args.size() - 2]);
+    const CliRun r = Cli(args);
+    EXPECT_NE(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.find("symbolic link") != std::string::npos ||
+                r.err.find("\"..\"") != std::string::npos)
+        << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  for (const char* name : {"x.bmp", "x.wav", "x.mkv"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.File("")).parent_path() / name))
+        << name;
+  }
+}
+
 }  // namespace
 }  // namespace qm::cli

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -38,7 +39,8 @@ class VideoExport : public ::testing::Test {
         "-frames:v 4 -g 2 -c:v cinepak -max_strips 1 '" +
         avi + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    const auto frames = streamgen::ExtractAviVideoFramesFromFile(avi);
+    frames_ = streamgen::ExtractAviVideoFramesFromFile(avi);
+    const auto& frames = frames_;
     ASSERT_EQ(frames.size(), 4u);
     ByteVector fhdr;
     for (uint32_t v : {0u, 0x63766964u, uint32_t(kHeight), uint32_t(kWidth), 30u, 4u}) {
@@ -95,6 +97,7 @@ class VideoExport : public ::testing::Test {
   }
 
   test_support::TempDir dir_{"qm-video"};
+  std::vector<ByteVector> frames_;  // the four Cinepak frames
   TimedStream s_;
   ByteVector sound_;
   std::string path_;
@@ -204,6 +207,64 @@ TEST_F(VideoExport, FailuresLeaveNothingBehind) {
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"clip.avi", "film.str", "sound.str"}));
+
+  // Stopped by the system while it writes, the command leaves no file, hidden or not.
+  EXPECT_EQ(cli::CliStoppedAtFileSize({"video", "-o", dir_.File("stopped.mkv"), path_}, 2000),
+            SIGXFSZ);
+  left.clear();
+  for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"clip.avi", "film.str", "sound.str"}));
+}
+
+// A few hundred bytes that declare a huge film are refused before anything is encoded, and
+// neither `video` nor `frames` of them grows past a few hundred megabytes.
+TEST_F(VideoExport, AHugeDeclaredFilmIsRefusedWithinBoundedMemory) {
+  streamgen::BlockStreamBuilder b(4096);
+  b.FilmHeader(4096, 4096, 30, 30);
+  for (uint32_t k = 0; k < 30; ++k) b.FilmFrame(8 * k, 20, frames_[k % 2]);
+  const std::string str = dir_.File("huge.str");
+  ASSERT_TRUE(streamgen::WriteBytesToFile(str, b.Bytes()));
+  ASSERT_LT(b.Bytes().size(), 1u << 20);
+  constexpr long kCapKb = 300 * 1024;
+
+  const cli::CliRun video = cli::Cli({"video", str});
+  EXPECT_EQ(video.status, 1) << video.err;
+  EXPECT_NE(video.err.find("4096 x 4096"), std::string::npos) << video.err;
+  EXPECT_FALSE(std::filesystem::exists(str + ".mkv"));
+  EXPECT_LT(video.maxRssKb, kCapKb);
+  const cli::CliRun frames = cli::Cli({"frames", "-x", "--format", "none", str});
+  EXPECT_LT(frames.maxRssKb, kCapKb) << frames.err;
+}
+
+// Sound whose first chunk is timed at the clock's last tick, beside a film of a fifth of a
+// second, starts with the film: the video lasts as long as what it holds, and the note says why.
+TEST_F(VideoExport, SoundTimedFarPastTheFilmStartsWithIt) {
+  TimedStream s;
+  ByteVector fhdr;
+  for (uint32_t v : {0u, 0x63766964u, uint32_t(kHeight), uint32_t(kWidth), 30u, 4u})
+    streamgen::PutBE32(fhdr, v);
+  s.Chunk("FILM", "FHDR", 0, 0, fhdr);
+  s.SoundHeader(0, 22050, 1, 16, "SDX2", static_cast<uint32_t>(sound_.size()));
+  for (size_t k = 0; k < frames_.size(); ++k) {
+    ByteVector body;
+    streamgen::PutBE32(body, 20);
+    streamgen::PutBE32(body, static_cast<uint32_t>(frames_[k].size() + 8));
+    streamgen::PutBytes(body, frames_[k]);
+    s.Chunk("FILM", "FRME", kTimes[k], 0, body);
+  }
+  s.Samples(0, 0xFFFFFFFF, sound_);
+  const std::string str = dir_.File("far.str");
+  ASSERT_TRUE(streamgen::WriteBytesToFile(str, s.Bytes()));
+
+  const cli::CliRun run = cli::Cli({"video", str});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("starts with the film instead"), std::string::npos) << run.err;
+  const ByteVector duration =
+      RunAndRead("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + str + ".mkv'");
+  EXPECT_LT(std::stod(std::string(duration.begin(), duration.end())), 1.0);
+  EXPECT_NEAR(PacketTimes(str + ".mkv", "a:0").at(0), 0.0, 0.001);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/cli/cli_run.h"
 #include "tests/common/temp_dir.h"
@@ -83,6 +86,25 @@ TEST(AudioCommand, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(Cli({"audio", "-c", "x", sound}).status, 2);
   EXPECT_EQ(Cli({"audio", dir.File("missing.str")}).status, 2);
   EXPECT_EQ(Cli({"audio", "-o", dir.File("no/such/dir/x.wav"), sound}).status, 2);
+}
+
+// An `audio` stopped while it writes leaves nothing: no WAV under its name whose header claims
+// the whole length, and no temporary beside it.
+TEST(AudioCommand, AStoppedWriteLeavesNothingBehind) {
+  test_support::TempDir dir("qm-audio");
+  testing::TimedStream s;
+  s.SoundHeader(0, 22050, 1, 16, "SDX2", 0);
+  for (uint32_t k = 0; k < 20; ++k) s.Samples(0, 1 + k, ByteVector(16000, static_cast<uint8_t>(k)));
+  const std::string path = dir.File("long.str");
+  ASSERT_TRUE(streamgen::WriteBytesToFile(path, s.Bytes()));
+  EXPECT_EQ(cli::CliStoppedAtFileSize({"audio", path}, 100000), SIGXFSZ);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"long.str"});
+  // Left alone, the same command writes every sample.
+  ASSERT_EQ(Cli({"audio", path}).status, 0);
+  EXPECT_EQ(std::filesystem::file_size(path + ".wav"), 44u + 20 * 16000 * 2);
 }
 
 }  // namespace

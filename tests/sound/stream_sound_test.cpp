@@ -111,5 +111,37 @@ TEST(StreamSound, HostileInputGivesReasonsNotCrashes) {
   EXPECT_EQ(out.Samples, (std::vector<int16_t>{7, 8, 9, 10}));  // and half of 11
 }
 
+// Read a few frames at a time, the sound is the same as decoded whole: a frame split between two
+// chunks comes out once, the header's count still trims, and a stereo stream cut inside its last
+// frame ends at the frame before.
+TEST(StreamSound, ReadInPiecesGivesWhatTheWholeGives) {
+  testing::TimedStream counted(4096);
+  counted.SoundHeader(0, 22050, 2, 16, "SDX2", 9);
+  counted.Samples(0, 1, ByteVector{1, 2, 3});  // the third byte's frame ends in the next chunk
+  counted.Samples(0, 2, ByteVector{4, 5, 6, 7, 8});
+  counted.Samples(0, 3, ByteVector(20, 9));  // past the count of 9 frames
+  testing::TimedStream cut(4096);
+  cut.SoundHeader(0, 22050, 2, 16, "\0\0\0\0", 0);
+  cut.Samples(0, 1, Pcm({1, 2, 3}));
+  cut.Samples(0, 2, Pcm({4, 5, 6, 7, 8}));  // 8 has no right-hand partner
+  for (const ByteVector& bytes : {counted.Bytes(), cut.Bytes()}) {
+    const StreamFile file = Load(bytes);
+    StreamSound whole;
+    std::string error;
+    ASSERT_TRUE(DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, whole, error)) << error;
+    ASSERT_FALSE(whole.Samples.empty());
+    EXPECT_EQ(whole.Samples.size(), ChannelFrames(whole.Source) * 2);
+    for (uint64_t piece : {1u, 2u, 3u, 100u}) {
+      SoundSource source;
+      ASSERT_TRUE(source.Open(file.Bytes, file.Chunks, std::nullopt, error)) << error;
+      std::vector<int16_t> pieces;
+      while (source.Read(piece, pieces) == piece) {
+      }
+      EXPECT_EQ(pieces, whole.Samples) << "pieces of " << piece;
+      EXPECT_EQ(source.Read(piece, pieces), 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm::sound

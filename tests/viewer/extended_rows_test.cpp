@@ -176,6 +176,7 @@ TEST(ExtendedRows, ReadShortBannersAndCelsAsFarAsTheirBytesGo) {
     const Shown b = Show(on, path);
     ASSERT_EQ(b.result, kDisplayShown) << c.name;
     EXPECT_EQ(Colours(b.image1), c.pixels) << c.name;
+    EXPECT_EQ(b.trace.facts.width, b.image1.Width) << c.name << ": info tells what shows";
   }
 }
 

@@ -1,13 +1,16 @@
 // Writes the hostile inputs found so far into a folder, as seeds for the fuzzers' corpora: BIG
 // indexes that list more members than can be held, streams that declare films far larger than
-// their bytes, sound and cel animations whose sizes and counts lie, Cinepak strips outside their
-// picture, and a real stream layout cut short. Usage: make_fuzz_seeds DIR
+// their bytes, sound and cel animations whose sizes and counts lie, sound timed at the clock's
+// last tick beside a short film, Cinepak strips outside their picture, a real stream layout cut
+// short, and a disc label of bytes that are no text. Usage: make_fuzz_seeds DIR
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/archive/big_builder.h"
+#include "tools/disc/disc_builder.h"
 #include "tools/stream/block_stream_builder.h"
 #include "tools/stream/cinepak_frame_builder.h"
 #include "tools/stream/stream_builder.h"
@@ -133,6 +136,32 @@ ByteVector TruncatedBlocks() {
   return full;
 }
 
+// A small film whose sound starts at tick 2^32 - 1, long after its last picture.
+ByteVector SoundFarPastFilm() {
+  ByteVector film = LargeFilm(32, 32);
+  BlockStreamBuilder b(4096, false);
+  b.Raw(film);
+  b.Chunk("SNDS", "SHDR", 0, 0, SoundHeader(16, 22050, 1, "SDX2", 64));
+  b.Chunk("SNDS", "SSMP", 0xFFFFFFFFu, 0, Samples(64, 64));
+  return b.Bytes();
+}
+
+// A disc whose volume name and commentary hold control bytes and bytes that are not UTF-8, and
+// whose root claims 2^32 copies.
+ByteVector DiscLabelHostileBytes() {
+  qm::discgen::Layout layout;
+  using qm::discgen::Node;
+  ByteVector image = qm::discgen::BuildDisc(
+      Node::Dir("", {Node::File("caf\xE9\x01", ByteVector(10, 1))}), &layout);
+  const std::string name = "A\nB\xFF\xC3", note = "x\"\x01\xE2\x82";
+  std::copy(name.begin(), name.end(),
+            image.begin() + static_cast<std::ptrdiff_t>(layout.labelOffset + 0x28));
+  std::copy(note.begin(), note.end(),
+            image.begin() + static_cast<std::ptrdiff_t>(layout.labelOffset + 0x08));
+  qm::discgen::PutBE32(image, layout.labelOffset + 0x60, 0xFFFFFFFFu);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +184,8 @@ int main(int argc, char** argv) {
       {"sanm-3000-cels", SanmManyCels()},
       {"strips-out-of-range", StripsOutOfRange()},
       {"blocks-truncated", TruncatedBlocks()},
+      {"snds-far-past-film", SoundFarPastFilm()},
+      {"disc-label-hostile-bytes", DiscLabelHostileBytes()},
   };
   for (const auto& [name, bytes] : seeds) {
     if (!qm::streamgen::WriteBytesToFile(dir + "/seed-" + name, bytes)) {
