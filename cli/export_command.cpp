@@ -7,21 +7,12 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    {"-o", nullptr, "DIR", "the export folder (default: the first PATH + .export beside it)"},
-    {"-j", "--jobs", "N", "files exported at a time (default: the number of cores)"},
-    {nullptr, "--video", "mkv|mp4", "films as FFV1 and FLAC in Matroska, or H.264 and AAC in MP4"},
-    {nullptr, "--force", nullptr, "rewrite outputs that exist (default: keep them)"},
-};
+constexpr OptionSpec kOptions[] = {kExportOutOption, kExportJobsOption, kExportVideoOption,
+                                   kExportForceOption};
 
+// --video's words and -j's range are checked with the row's declarations before this runs.
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("export needs at least one PATH");
-  if (const auto v = args.Value("--video"); v && *v != "mkv" && *v != "mp4") {
-    return UsageError("--video must be mkv or mp4");
-  }
-  if (const auto j = args.Value("-j"); j && !ParseCount(*j, 1, 256)) {
-    return UsageError("-j needs a number from 1 to 256");
-  }
   return RunExport(args);
 }
 

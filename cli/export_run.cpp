@@ -50,12 +50,12 @@ void Summary(const exporter::ExportReport& report, const std::string& folder) {
 int RunExport(const CommandArgs& args) {
   exporter::ExportRequest request;
   request.paths = args.operands;
-  request.settings.folder = args.Value("-o").value_or(DefaultFolder(args.operands.front()));
-  request.settings.force = args.Flag("--force");
-  if (args.Value("--video") == "mp4") request.settings.video = exporter::VideoFormat::Mp4;
+  request.settings.folder =
+      args.Value(kExportOutOption).value_or(DefaultFolder(args.operands.front()));
+  request.settings.force = args.Flag(kExportForceOption);
+  if (args.Value(kExportVideoOption) == "mp4") request.settings.video = exporter::VideoFormat::Mp4;
   request.jobs = std::max(1u, std::thread::hardware_concurrency());
-  if (const auto j = args.Value("-j"))
-    request.jobs = static_cast<unsigned>(*ParseCount(*j, 1, 256));
+  if (const auto j = args.Count(kExportJobsOption)) request.jobs = static_cast<unsigned>(*j);
   // The progress line only on a terminal: a script reading stderr gets the outcome alone.
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   const Clock::time_point start = Clock::now();
