@@ -43,13 +43,17 @@ std::string FoldAscii(std::string_view name) {
 // One folder read once, its entries found by name as DiscImage::Find finds them: the listing's
 // spelling, then the disc's own (the host's), each exactly, then ignoring ASCII case; the first
 // entry of each name, as a search of the list would find it.
+// What is wrong in the folder (a chain of blocks that loops, a file whose byte count is more
+// than its blocks hold) is added to `problems` while the records are read, so `problems` must
+// already be a vector then: the entries are read in the body, never in a member initialiser,
+// whatever order the members are declared in.
 struct Folder {
-  std::vector<DiscEntry> entries;
   std::vector<DiscProblem> problems;
+  std::vector<DiscEntry> entries;
   std::unordered_map<std::string, size_t> byName[4];  // name, host name, both case-folded
 
-  Folder(const DiscImage& image, const DiscEntry& dir)
-      : entries(image.ReadDirectory(dir, problems)) {
+  Folder(const DiscImage& image, const DiscEntry& dir) {
+    entries = image.ReadDirectory(dir, problems);
     for (size_t i = 0; i < entries.size(); ++i) {
       byName[0].emplace(entries[i].name, i);
       byName[1].emplace(entries[i].hostName, i);
