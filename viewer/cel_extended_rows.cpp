@@ -99,6 +99,8 @@ int32_t LoadFirstCel(ViewerState& v, std::span<const uint8_t> bytes) {
 }
 
 RowResult ReadCelFrames(RowContext& c) {
+  // A stream holds no cel file: its film is the stream row's, read through its chunk walk.
+  if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = BytesCode(c.input);
   still::CelExtraFacts facts;
   if (r == still::kCelRead) {
@@ -129,6 +131,7 @@ RowResult ReadCelFrames(RowContext& c) {
 // row, read as before.
 template <bool (*Takes)(std::span<const uint8_t>)>
 RowResult ReadCelExtended(RowContext& c) {
+  if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = BytesCode(c.input);
   if (r == still::kCelRead) {
     if (!Takes(c.input.Bytes())) return RowResult::Refused;
