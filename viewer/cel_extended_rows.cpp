@@ -126,7 +126,7 @@ RowResult ReadCelFrames(RowContext& c) {
   return RowResult::Accepted;
 }
 
-// Only cels the specified reader or decoder reads wrongly (Takes: LRFORM rows, PLUTA bits a 1-,
+// Only cels the plain reader or decoder reads wrongly (Takes: LRFORM rows, PLUTA bits a 1-,
 // 2- or 4-bit index needs; or pixel data ending inside a word); other cels stay with the plain
 // row, read as before.
 template <bool (*Takes)(std::span<const uint8_t>)>
