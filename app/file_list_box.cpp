@@ -103,9 +103,13 @@ std::string FileListBox::NativeEntry(int i) const {
 std::string FileListBox::NativeFileName() const {
   const QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty()) return {};
+  return NativePath(row(selected.first()));
+}
+
+std::string FileListBox::NativePath(int i) const {
   std::string path = NativeName(dir_);
   if (path.empty() || path.back() != '/') path += '/';
-  return path + selected.first()->data(kNativeNameRole).toByteArray().toStdString();
+  return path + NativeEntry(i);
 }
 
 void FileListBox::SelectionMoved() {

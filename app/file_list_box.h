@@ -29,6 +29,7 @@ class FileListBox : public QListWidget {
   // the locale's encoding would not survive the round trip through the shown text.
   std::string NativeEntry(int i) const;
   std::string NativeFileName() const;
+  std::string NativePath(int i) const;  // entry i with its directory
 
   std::function<void()> OnChange;
   std::function<void(const QString&)> ReportFailure;

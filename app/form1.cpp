@@ -24,6 +24,7 @@
 #include "app/log_memo.h"
 #include "app/picture_window.h"
 #include "app/sound_player.h"
+#include "app/thumbnail_grid.h"
 
 namespace qm::app {
 
@@ -51,6 +52,7 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
   BuildMenu();
   ConnectHandlers();
   BuildKeys();
+  RestorePlace();
 
   // The picture area starts white, at the control's size.
   viewer::ResizeBitmap(Image1->Bitmap(), Image1->width(), Image1->height());
@@ -67,17 +69,21 @@ TForm1::TForm1(Unit1& unit) : unit_(unit) {
   RunGuarded(ShowError, [this] { FileListBox1->Update(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { RememberPlace(); }
 
 void TForm1::UpdateControls() {
   const viewer::ViewerState& v = unit_.Viewer;
   Button4->setEnabled(v.BigArchive.ready != 0);
+  UpdateTransport();
   ExtendedReading1->setChecked(v.extended);
-  // Save Video... comes with Extended reading; without it the menu keeps its specified items.
+  // Export Current Dir... and Save Video... come with Extended reading; without it the menu
+  // keeps its specified items.
   if (v.extended != Command1->actions().contains(SaveVideo1)) {
     if (v.extended) {
+      Command1->addAction(ExportCurrentDir1);
       Command1->addAction(SaveVideo1);
     } else {
+      Command1->removeAction(ExportCurrentDir1);
       Command1->removeAction(SaveVideo1);
     }
   }
@@ -125,10 +131,8 @@ void TForm1::BuildControls() {
       AddButton("Button4", QStringLiteral("Extract"), {336, 104, 57, 25}, &TForm1::Button4Click);
   Memo1->AddLines(InitialLogLines());
 
-  StatusLine = new QLabel(this);
+  StatusLine = new ElidedLabel(this);
   StatusLine->setObjectName(QStringLiteral("StatusLine"));
-  // A long sentence is cut at the window's edge instead of widening the window.
-  StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(StatusLine, 1);
 
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -160,6 +164,20 @@ void TForm1::BuildControls() {
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 
   Picture1 = new PictureWindow(this, unit_.Settings.get());
+  Picture1->OnGoToFile = [this](int step) { GoToFile(step); };
+  Picture1->OnPlayOrStop = [this] { Handle(&TForm1::PlayOrStop); };
+  Picture1->OnStep = [this] { Handle(&TForm1::Button1Click); };
+  Picture1->OnCopy = [this] { CopyPicture(); };
+  Picture1->OnThumbnails = [this] { FillThumbnails(); };
+  Picture1->Thumbnails->OnOpen = [this](int row) { OpenThumbnail(row); };
+  TransportBar* bar = Picture1->Transport;
+  bar->OnPlayOrStop = Picture1->OnPlayOrStop;
+  bar->OnStep = Picture1->OnStep;
+  bar->OnSeek = [this](int index) {
+    RunGuarded([this](const QString& failure) { Report(failure); }, [&] { SeekTo(index); });
+    UpdateControls();
+  };
+  bar->OnVolume = [this](double volume) { Sound->SetVolume(volume); };
   Image1->OnDblClick = [this] { Handle(&TForm1::PictureWindow1Click); };
   Client->OnFrameDblClick = [this] { Handle(&TForm1::PictureWindow1Click); };
 
@@ -195,6 +213,9 @@ void TForm1::BuildMenu() {
   N1 = Command1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   SaveLog1 = AddCommand(Command1, "SaveLog1", QStringLiteral("Save Log"), &TForm1::SaveLog1Click);
+  ExportCurrentDir1 =
+      AddCommand(Command1, "ExportCurrentDir1", QStringLiteral("Export Current Dir..."),
+                 &TForm1::ExportCurrentDir1Click);
   SaveVideo1 =
       AddCommand(Command1, "SaveVideo1", QStringLiteral("Save Video..."), &TForm1::SaveVideo1Click);
   Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
@@ -232,6 +253,7 @@ void TForm1::ConnectHandlers() {
     RunGuarded(report, [this] {
       try {
         Timer1Timer();
+        UpdateTransport();
       } catch (...) {
         unit_.Viewer.stream.StreamPlaying = 0;
         throw;
@@ -255,6 +277,7 @@ void TForm1::DriveComboBox1Change() {
   FileListBox1->SetDrive(drive);
   FileListBox1->SetDirectory(DirectoryListBox1->Directory());
   FileListBox1->Update();
+  FollowFolder();
 }
 
 void TForm1::DirectoryListBox1Change() {
@@ -267,6 +290,7 @@ void TForm1::DirectoryListBox1Change() {
   // A folder of a damaged disc image lists what could be read; the status line says what not.
   const QString damage = ImageFolderProblems(DirectoryListBox1->Directory());
   if (!damage.isEmpty()) ShowStatus(damage);
+  FollowFolder();
 }
 
 }  // namespace qm::app

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "app/elided_label.h"
 #include "app/native_name.h"
+#include "app/transport_bar.h"
 #include "app/unit1.h"
 #include "stream/stream_info.h"
 #include "viewer/display_file.h"
 
 class QAction;
 class QFileDialog;
+class QImage;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -62,6 +65,7 @@ class TForm1 : public QMainWindow {
   QAction* ConvertCurrentDir1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* SaveVideo1 = nullptr;
+  QAction* ExportCurrentDir1 = nullptr;  // with Extended reading, before Save Video...
   QAction* N1 = nullptr;
   QAction* SaveLog1 = nullptr;
   QAction* About1 = nullptr;  // "Options" on the menu bar: opens its menu
@@ -72,7 +76,7 @@ class TForm1 : public QMainWindow {
   QAction* About2 = nullptr;
   // Under the specified area: what the selected file is, or in one sentence why nothing shows,
   // and the outcome of the last long command. The log keeps only its own lines.
-  QLabel* StatusLine = nullptr;
+  ElidedLabel* StatusLine = nullptr;
   // Options > Picture Window: the current picture, larger. Made hidden with the window.
   PictureWindow* Picture1 = nullptr;
 
@@ -80,6 +84,9 @@ class TForm1 : public QMainWindow {
   std::function<QString()> ChooseLogPath;
   // The file Save Video writes; empty when the user cancels. When unset, a save dialog asks.
   std::function<QString()> ChooseVideoPath;
+  // The folder Export Current Dir writes into; empty when the user cancels. When unset, a
+  // folder dialog asks.
+  std::function<QString()> ChooseExportFolder;
   // The selected stream's sound during playback (Extended reading).
   std::unique_ptr<SoundPlayer> Sound;
   // Shows a failure that ended a handler. The standard error box by default.
@@ -97,6 +104,7 @@ class TForm1 : public QMainWindow {
   void FileListBox1Open();
   void Save1Click();
   void SaveVideo1Click();
+  void ExportCurrentDir1Click();
   void ConvertCurrentDir1Click();
   void SaveLog1Click();
   void Memo1DblClick();
@@ -134,17 +142,35 @@ class TForm1 : public QMainWindow {
   void LayOutControls();
   void BuildKeys();
   void LoadOptions();
+  // The window's size and place of the last run, where one was remembered.
+  void RestorePlace();
+  void RememberPlace();
   void ShowStatus(const QString& text);
   // Leaves a disc image for the folder holding it (Extended reading was turned off inside it).
   void LeaveDiscImage();
   // OpenPath for a path through a disc image; false when it passes through none.
   bool OpenInDiscImage(const QString& path);
+  void SelectAndFocus(int row);
   // The status sentence for a selected disc image; empty when `name` is none.
   QString DiscImageStatus(const QString& name) const;
   // The picture window follows what is current: the picture area's picture, or the frame
   // playback drew last (`frame`).
   void ShowCurrent(bool frame);
   QString CurrentFacts(bool frame) const;
+  // What the picture window shows, with transparency where a still left pixels unpainted.
+  QImage CurrentPicture() const;
+  void CopyPicture();  // Ctrl+C, in either window
+  // Selects the file `step` entries on in the list (-1: back), as the arrow keys would.
+  void GoToFile(int step);
+  void SelectRow(int row);
+  void FillThumbnails();
+  void FollowFolder();          // thumbnails on show follow the lists to another folder
+  void OpenThumbnail(int row);  // Enter or a double-click on a tile
+  // The transport bar: where playback stands, kept up while the picture window is open, and a
+  // seek to picture `index` of the film or the cels.
+  PlaybackPosition CurrentPosition() const;
+  void UpdateTransport();
+  void SeekTo(int index);
   // Runs a handler as a click or a pick does: a failure goes to the error box, and the
   // controls follow whatever the handler changed, even when it failed half way.
   void Handle(Handler handler);
@@ -162,6 +188,7 @@ class TForm1 : public QMainWindow {
   bool reporting_ = false;
   bool frameIsCurrent_ = false;  // playback drew the frame the picture window shows
   QString shownName_;            // the file the picture area's picture came from
+  std::string shownNative_;      // the same, as the file system spells it
   QString shownFacts_;           // what that picture is, in words
   viewer::ShownKind shownKind_ = viewer::ShownKind::None;  // which reader showed it
   bool savesVideo_ = false;  // the selected file holds pictures Save Video takes

@@ -71,7 +71,12 @@ void TForm1::BuildKeys() {
   step->setObjectName(QStringLiteral("Step"));
   step->setShortcuts({QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Period)});
   connect(step, &QAction::triggered, this, [this] { Handle(&TForm1::Button1Click); });
-  addActions({play, step});
+  // Ctrl+C copies the picture; the log, which takes typing, keeps it for its selected text.
+  auto* copy = new QAction(this);
+  copy->setObjectName(QStringLiteral("CopyPicture"));
+  copy->setShortcut(QKeySequence::Copy);
+  connect(copy, &QAction::triggered, this, &TForm1::CopyPicture);
+  addActions({play, step, copy});
 
   auto* keepsSpace = new KeepsSpace(this);
   for (QWidget* control :

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/directory_list_box.h"
 #include "app/file_list_box.h"
@@ -57,8 +58,7 @@ void TForm1::OpenPath(const QString& path) {
                                                       "folders are not listed"));
           return;
         }
-        FileListBox1->setCurrentRow(row);
-        FileListBox1->scrollToItem(FileListBox1->item(row));
+        SelectAndFocus(row);
       });
   UpdateControls();
 }
@@ -77,11 +77,27 @@ bool TForm1::OpenInDiscImage(const QString& path) {
                  ShowStatus(QStringLiteral("No such file in the disc image: ") + path);
                  return;
                }
-               FileListBox1->setCurrentRow(row);
-               FileListBox1->scrollToItem(FileListBox1->item(row));
+               SelectAndFocus(row);
              });
   UpdateControls();
   return true;
+}
+
+// A file given from outside is where the user's keys go next: Space plays it, the arrows move on.
+void TForm1::SelectAndFocus(int row) {
+  SelectRow(row);
+  FileListBox1->setFocus();
+}
+
+void TForm1::SelectRow(int row) {
+  FileListBox1->setCurrentRow(row);
+  FileListBox1->scrollToItem(FileListBox1->item(row));
+}
+
+void TForm1::GoToFile(int step) {
+  // With nothing selected, forward starts at the first file.
+  const int row = std::max(FileListBox1->currentRow(), step > 0 ? -1 : 0) + step;
+  if (row >= 0 && row < FileListBox1->Count()) SelectRow(row);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

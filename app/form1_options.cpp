@@ -10,11 +10,22 @@ namespace qm::app {
 namespace {
 
 const QString kExtendedKey = QStringLiteral("reading/extended");
+const QString kPlaceKey = QStringLiteral("window/geometry");
 
 }  // namespace
 
 void TForm1::LoadOptions() {
   if (unit_.Settings) unit_.Viewer.extended = unit_.Settings->value(kExtendedKey, false).toBool();
+}
+
+void TForm1::RestorePlace() {
+  if (unit_.Settings && unit_.Settings->contains(kPlaceKey)) {
+    restoreGeometry(unit_.Settings->value(kPlaceKey).toByteArray());
+  }
+}
+
+void TForm1::RememberPlace() {
+  if (unit_.Settings) unit_.Settings->setValue(kPlaceKey, saveGeometry());
 }
 
 void TForm1::ExtendedReading1Click() {
@@ -26,10 +37,7 @@ void TForm1::ExtendedReading1Click() {
   if (!FileListBox1->FileName().isEmpty()) FileListBox1Change();
 }
 
-void TForm1::ShowStatus(const QString& text) {
-  StatusLine->setText(text);
-  StatusLine->setToolTip(text);  // a sentence longer than the window is cut there
-}
+void TForm1::ShowStatus(const QString& text) { StatusLine->SetSentence(text); }
 
 QString TForm1::StatusText() const { return StatusLine->text(); }
 

@@ -2,7 +2,9 @@
 // steps, and after "X" the frame where playback stopped (the picture area then shows the film's
 // first frame again, as specified; the picture window keeps what was last drawn).
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "app/form1.h"
 #include "app/image_box.h"
@@ -45,10 +47,24 @@ void TForm1::PictureWindow1Click() {
 void TForm1::ShowCurrent(bool frame) {
   frameIsCurrent_ = frame;
   if (!Picture1->isVisible()) return;  // nothing to keep up while it is closed
-  const viewer::ScreenBitmap& shown = frame ? unit_.FrameBitmap : Image1->Bitmap();
+  Picture1->Show(CurrentPicture(), CurrentFacts(frame));
+}
+
+QImage TForm1::CurrentPicture() const {
+  const viewer::ScreenBitmap& shown = frameIsCurrent_ ? unit_.FrameBitmap : Image1->Bitmap();
   // Only still pictures mark unpainted pixels (0xFF in the fourth byte); frames are opaque.
-  const bool still = !frame && unit_.Viewer.stream.StreamOpen == 0;
-  Picture1->Show(ToPictureImage(shown, still), CurrentFacts(frame));
+  const bool still = !frameIsCurrent_ && unit_.Viewer.stream.StreamOpen == 0;
+  return ToPictureImage(shown, still);
+}
+
+void TForm1::CopyPicture() {
+  const QImage picture = CurrentPicture();
+  if (picture.isNull()) {
+    ShowStatus(QStringLiteral("No picture shown: nothing copied"));
+    return;
+  }
+  // As an image with its alpha, so a paint program pastes the cel's holes as holes.
+  QGuiApplication::clipboard()->setImage(picture);
 }
 
 QString TForm1::CurrentFacts(bool frame) const {

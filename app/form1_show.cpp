@@ -42,6 +42,7 @@ void TForm1::FileListBox1Change() {
 void TForm1::NoteShown(const QString& name, const std::string& native,
                        const viewer::DisplayTrace& trace) {
   shownName_ = name;
+  shownNative_ = native;
   shownKind_ = trace.shown;
   shownFacts_.clear();
   savesVideo_ = false;

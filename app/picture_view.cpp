@@ -68,6 +68,21 @@ QSize PictureView::sizeHint() const {
   return picture_.size() * zoom_;
 }
 
+QRect PictureView::FittedRect() const {
+  // The largest size of the picture's shape that the window holds, centred.
+  const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+  return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+}
+
+QPointF PictureView::PictureAt(QPoint at) const {
+  if (picture_.isNull()) return {};
+  if (zoom_ != kFitZoom) return QPointF(at) / zoom_;
+  const QRect target = FittedRect();
+  if (target.isEmpty()) return {};
+  return {double(at.x() - target.x()) * picture_.width() / target.width(),
+          double(at.y() - target.y()) * picture_.height() / target.height()};
+}
+
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
@@ -76,10 +91,8 @@ void PictureView::paintEvent(QPaintEvent*) {
     painter.drawImage(QPoint(0, 0), zoomed_);
     return;
   }
-  // Fitted: the largest size of the picture's shape that the window holds, centred, each
-  // source pixel still a block of screen pixels (no smoothing).
-  const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
-  const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+  // Fitted: each source pixel still a block of screen pixels (no smoothing).
+  const QRect target = FittedRect();
   PaintChecker(painter, target);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(target, picture_);

@@ -22,11 +22,14 @@ class PictureView : public QWidget {
   void SetZoom(int zoom);
   int Zoom() const { return zoom_; }
   QSize sizeHint() const override;
+  // The point of the picture (in its own pixels) under `at`, a point of this widget.
+  QPointF PictureAt(QPoint at) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect FittedRect() const;  // where a fitted picture is drawn
   QImage picture_;
   QImage zoomed_;  // picture_ at zoom_ (whole-pixel zooms only)
   int zoom_ = 1;

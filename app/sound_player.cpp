@@ -59,6 +59,7 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
   playing_ = true;
   started_ = std::chrono::steady_clock::now();
   playedFrames_ = pcm_.size() / (2 * channels_);
+  skippedFrames_ = 0;
   if (!HasDevice()) {
     if (!toldSilent_ && log_) log_(QStringLiteral("No audio device: the sound plays silently."));
     toldSilent_ = true;
@@ -73,6 +74,7 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
   const qsizetype at =
       std::min<qsizetype>(pcm_.size(), static_cast<qsizetype>(skip * channels_ * 2));
   playedFrames_ = (pcm_.size() - at) / (2 * channels_);
+  skippedFrames_ = at / (2 * channels_);
   QAudioFormat format;
   format.setSampleRate(rate_);
   format.setChannelCount(channels_);
@@ -81,7 +83,24 @@ void SoundPlayer::Play(const std::string& path, uint32_t chunkOffset) {
   buffer_->setData(pcm_.mid(at));
   buffer_->open(QIODevice::ReadOnly);
   sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+  sink_->setVolume(volume_);
   sink_->start(buffer_.get());
+}
+
+double SoundPlayer::TotalSeconds() const {
+  if (rate_ <= 0 || channels_ <= 0) return 0;
+  return static_cast<double>(pcm_.size() / (2 * channels_)) / rate_;
+}
+
+double SoundPlayer::PlayedSeconds() const {
+  if (!playing_ || rate_ <= 0) return 0;
+  const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started_;
+  return std::min(TotalSeconds(), static_cast<double>(skippedFrames_) / rate_ + since.count());
+}
+
+void SoundPlayer::SetVolume(double volume) {
+  volume_ = std::clamp(volume, 0.0, 1.0);
+  if (sink_) sink_->setVolume(volume_);
 }
 
 bool SoundPlayer::Finished() const {

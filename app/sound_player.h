@@ -34,6 +34,13 @@ class SoundPlayer {
   const std::string& Path() const { return loaded_; }
   // Playing, and all of the sound has had its time: a stream of sound only ends there.
   bool Finished() const;
+  // Decodes the stream's sound ahead of playing, so its length is known.
+  void Prepare(const std::string& path) { Load(path); }
+  bool HasSound() const { return !pcm_.isEmpty(); }
+  // The length of the loaded sound, and how far it has played (0 when it does not play).
+  double TotalSeconds() const;
+  double PlayedSeconds() const;
+  void SetVolume(double volume);  // 0 to 1; kept for the sound played next
   // Whether an audio device is there; tests say none.
   std::function<bool()> HasDevice;
 
@@ -48,7 +55,9 @@ class SoundPlayer {
   std::unique_ptr<QBuffer> buffer_;
   std::unique_ptr<QAudioSink> sink_;
   std::chrono::steady_clock::time_point started_{};
-  int64_t playedFrames_ = 0;  // sample frames from where playing started to the end
+  int64_t playedFrames_ = 0;   // sample frames from where playing started to the end
+  int64_t skippedFrames_ = 0;  // sample frames before where playing started
+  double volume_ = 1.0;
   bool toldSilent_ = false;
   bool playing_ = false;
 };

@@ -13,19 +13,19 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    {"-o", nullptr, "OUT.wav", "the output file (default: STREAM.wav)"},
-    {"-c", nullptr, "N", "the SNDS channel (default: the lowest with a sound header)"},
-};
+constexpr OptionSpec kOutOption = {"-o", nullptr, "OUT.wav",
+                                   "the output file (default: STREAM.wav)"};
+constexpr OptionSpec kChannelOption = {"-c",
+                                       nullptr,
+                                       "N",
+                                       "the SNDS channel (default: the lowest with a sound header)",
+                                       {0, 0xFFFF, "a channel number"}};
+constexpr OptionSpec kOptions[] = {kOutOption, kChannelOption};
 
 int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("audio needs exactly one STREAM");
   std::optional<uint32_t> channel;
-  if (const auto c = args.Value("-c")) {
-    const std::optional<long> n = ParseCount(*c, 0, 0xFFFF);
-    if (!n) return UsageError("-c needs a channel number from 0 to 65535");
-    channel = static_cast<uint32_t>(*n);
-  }
+  if (const auto n = args.Count(kChannelOption)) channel = static_cast<uint32_t>(*n);
   const std::string& path = args.operands[0];
   // A file inside a disc image is read in place; its WAV goes under ext_IMAGENAME.
   viewer::FileReading reading(path, true);
@@ -47,7 +47,7 @@ int Run(const CommandArgs& args) {
   }
   std::string notice;
   const std::string out =
-      viewer::WritableOutputPath(args.Value("-o").value_or(path + ".wav"), &notice);
+      viewer::WritableOutputPath(args.Value(kOutOption).value_or(path + ".wav"), &notice);
   if (!notice.empty()) Complain(notice);
   if (out.empty()) return kExitFailure;
   const viewer::WriteResult w = viewer::WriteWavFile(out, track, samples);

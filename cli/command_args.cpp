@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "cli/command.h"
 
@@ -13,12 +15,52 @@ const OptionSpec* Find(std::span<const OptionSpec> options, const std::string& n
   return nullptr;
 }
 
+// "bmp|png|none" as "bmp, png or none".
+std::string ChoicesInWords(std::string_view values) {
+  std::string s(values);
+  const size_t last = s.rfind('|');
+  if (last != std::string::npos) s.replace(last, 1, " or ");
+  for (size_t at = s.find('|'); at != std::string::npos; at = s.find('|')) s.replace(at, 1, ", ");
+  return s;
+}
+
+bool IsOneOf(std::string_view word, std::string_view choices) {
+  for (size_t start = 0; start <= choices.size();) {
+    const size_t end = std::min(choices.find('|', start), choices.size());
+    if (choices.substr(start, end - start) == word) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Why `value` does not fit `option`'s declaration; empty when it does.
+std::string ValueError(const OptionSpec& option, const std::string& value) {
+  if (option.IsCount() && !ParseCount(value, option.count.low, option.count.high)) {
+    return option.Key() + " needs " + option.count.noun + " from " +
+           std::to_string(option.count.low) + " to " + std::to_string(option.count.high);
+  }
+  if (option.IsChoice() && !IsOneOf(value, option.value)) {
+    return option.Key() + " must be " + ChoicesInWords(option.value);
+  }
+  return {};
+}
+
 }  // namespace
 
-std::optional<std::string> CommandArgs::Value(const std::string& key) const {
-  const auto it = values.find(key);
+bool OptionSpec::IsChoice() const {
+  return value && std::string_view(value).find('|') != std::string_view::npos;
+}
+
+std::optional<std::string> CommandArgs::Value(const OptionSpec& option) const {
+  const auto it = values.find(option.Key());
   if (it == values.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<long> CommandArgs::Count(const OptionSpec& option) const {
+  const std::optional<std::string> text = Value(option);
+  if (!text) return std::nullopt;
+  return ParseCount(*text, option.count.low, option.count.high);
 }
 
 CommandArgs ParseCommandArgs(const std::vector<std::string>& words,
@@ -66,6 +108,10 @@ CommandArgs ParseCommandArgs(const std::vector<std::string>& words,
         return parsed;
       }
       value = words[++i];
+    }
+    if (std::string why = ValueError(*option, *value); !why.empty()) {
+      error = std::move(why);
+      return parsed;
     }
     parsed.values[option->Key()] = *value;
   }

@@ -18,6 +18,7 @@ extern const Command kListCommand;
 extern const Command kExtractCommand;
 extern const Command kAudioCommand;
 extern const Command kVideoCommand;
+extern const Command kExportCommand;
 extern const Command kDiscListCommand;
 extern const Command kDiscExtractCommand;
 extern const Command kDiscInfoCommand;
@@ -35,6 +36,7 @@ constexpr const Command* kCommands[] = {
     &kExtractCommand,
     &kAudioCommand,
     &kVideoCommand,
+    &kExportCommand,
     &kDiscListCommand,
     &kDiscExtractCommand,
     &kDiscInfoCommand,
@@ -53,8 +55,8 @@ std::vector<std::string> NameWords(std::string_view name) {
 }
 
 // "[-x]", "[--format bmp|png]", "[-j N]"
-std::string Synopsis(const Command& c) {
-  std::string s = "  " + std::string(c.name);
+std::string Synopsis(const Command& c, const std::string& lead) {
+  std::string s = lead + c.name;
   for (const OptionSpec& o : c.options) {
     s += " [" + o.Key();
     if (o.value) s += std::string(" ") + o.value;
@@ -75,6 +77,29 @@ std::string OptionNames(const OptionSpec& o) {
 void Indented(std::string& out, const char* text, const std::string& indent) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) out += indent + line + "\n";
+}
+
+// The widest option names of `commands`, so that their help lines start in one column.
+size_t OptionColumn(std::span<const Command* const> commands) {
+  size_t width = 0;
+  for (const Command* c : commands) {
+    for (const OptionSpec& o : c->options) width = std::max(width, OptionNames(o).size());
+  }
+  return width;
+}
+
+// A command's synopsis, what it does and its options, as --help lists each command.
+std::string CommandBlock(const Command& c, size_t width, const std::string& lead) {
+  std::string s = Synopsis(c, lead);
+  Indented(s, c.help, "        ");
+  for (const OptionSpec& o : c.options) {
+    const std::string names = OptionNames(o);
+    const std::string first = "          " + names + std::string(width - names.size() + 3, ' ');
+    std::string help;
+    Indented(help, o.help, std::string(first.size(), ' '));
+    s += first + help.substr(first.size());
+  }
+  return s;
 }
 
 }  // namespace
@@ -98,21 +123,8 @@ std::string HelpText() {
       "usage: quillmoor-cli COMMAND [OPTIONS] ARGS...\n\n"
       "Reads 3DO cels, IMAG images, SCRN banners, Cinepak stream files and BIG archives.\n\n"
       "Commands:\n";
-  size_t width = 0;
-  for (const Command* c : kCommands) {
-    for (const OptionSpec& o : c->options) width = std::max(width, OptionNames(o).size());
-  }
-  for (const Command* c : kCommands) {
-    s += Synopsis(*c);
-    Indented(s, c->help, "        ");
-    for (const OptionSpec& o : c->options) {
-      const std::string names = OptionNames(o);
-      const std::string first = "          " + names + std::string(width - names.size() + 3, ' ');
-      std::string help;
-      Indented(help, o.help, std::string(first.size(), ' '));
-      s += first + help.substr(first.size());
-    }
-  }
+  const size_t width = OptionColumn(kCommands);
+  for (const Command* c : kCommands) s += CommandBlock(*c, width, "  ");
   s += "\n"
        "  --version     the program's name and version\n"
        "  -h, --help    this text\n"
@@ -123,6 +135,24 @@ std::string HelpText() {
        "Exit status: 0 success, 1 input not what the command needs (the reason and the reader's\n"
        "result code on stderr), 2 usage error or I/O failure.\n";
   return s;
+}
+
+std::string CommandHelpText(const std::vector<std::string>& words) {
+  std::vector<const Command*> named;
+  for (const Command* c : kCommands) {
+    const std::vector<std::string> name = NameWords(c->name);
+    const size_t given = std::min(words.size(), name.size());
+    // "disc" names each disc command; "disc list" the one.
+    if (given > 0 &&
+        std::equal(words.begin(), words.begin() + static_cast<long>(given), name.begin())) {
+      named.push_back(c);
+    }
+  }
+  if (named.empty()) return {};
+  std::string s;
+  const size_t width = OptionColumn(named);
+  for (const Command* c : named) s += CommandBlock(*c, width, "usage: quillmoor-cli ");
+  return s + "\n(quillmoor-cli --help: every command, Extended reading and the exit status)\n";
 }
 
 std::string UnknownCommandText(const std::vector<std::string>& words) {

@@ -18,6 +18,10 @@ const Command* FindCommand(const std::vector<std::string>& words, size_t& nameWo
 // The whole --help text, made from the table.
 std::string HelpText();
 
+// The help of the command that `words` name ("convert"), or of each command of a group ("disc"):
+// its synopsis, what it does and its options; empty when they name none.
+std::string CommandHelpText(const std::vector<std::string>& words);
+
 // Why `words` name no command: "unknown command X", or, for the first word of commands of two
 // words ("disc"), the subcommands it takes.
 std::string UnknownCommandText(const std::vector<std::string>& words);

@@ -16,11 +16,9 @@ inline constexpr OptionSpec kFormatOption = {nullptr, "--format", "bmp|png",
                                              "picture format (default bmp)"};
 
 // --format's value; when absent, the format `outName`'s extension asks for (a.png), else bmp.
-// "none", where `option` lists it, gives no format. A value that `option` does not list is a
-// usage error: it is printed and false returned.
-bool ReadFormatOption(const CommandArgs& args, const OptionSpec& option,
-                      std::optional<viewer::PictureFormat>& format,
-                      const std::string& outName = {});
+// Nothing for "none", where `option` lists it.
+std::optional<viewer::PictureFormat> FormatOption(const CommandArgs& args, const OptionSpec& option,
+                                                  const std::string& outName = {});
 
 // The viewer's Extended reading switch, as -x sets it.
 void ApplyExtended(const CommandArgs& args, viewer::ViewerState& v);

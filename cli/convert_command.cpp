@@ -20,11 +20,9 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    kExtendedOption,
-    kFormatOption,
-    {"-o", nullptr, "OUT", "the output file (one FILE), or an existing directory for them"},
-};
+constexpr OptionSpec kOutOption = {"-o", nullptr, "OUT",
+                                   "the output file (one FILE), or an existing directory for them"};
+constexpr OptionSpec kOptions[] = {kExtendedOption, kFormatOption, kOutOption};
 
 // What one file came to: its messages so far, in order, and the picture to write, if any.
 struct Converted {
@@ -76,16 +74,15 @@ unsigned PngHelpers(size_t files, viewer::PictureFormat format) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("convert needs at least one FILE");
-  const std::optional<std::string> outOption = args.Value("-o");
+  const std::optional<std::string> outOption = args.Value(kOutOption);
   // An existing directory takes every picture under its file's name; anything else names the
   // one output file.
   const bool outIsDirectory = outOption && std::filesystem::is_directory(*outOption);
   if (outOption && !outIsDirectory && args.operands.size() != 1) {
     return UsageError("-o goes with one FILE only, unless it names an existing directory");
   }
-  std::optional<viewer::PictureFormat> format;
   const std::string outName = outOption && !outIsDirectory ? *outOption : std::string();
-  if (!ReadFormatOption(args, kFormatOption, format, outName)) return kExitFailure;
+  const std::optional<viewer::PictureFormat> format = FormatOption(args, kFormatOption, outName);
   viewer::ViewerState v;
   ApplyExtended(args, v);
   // Kept from file to file, as are the picture and file buffers inside the viewer state.

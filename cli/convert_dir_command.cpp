@@ -18,12 +18,11 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    kExtendedOption,
-    kFormatOption,
-    {"-j", "--jobs", "N", "convert on N threads (1 to 256), with the same result"},
-    {"-o", nullptr, "DIR", "write the pictures into DIR (made when missing), not beside them"},
-};
+constexpr OptionSpec kJobsOption = {
+    "-j", "--jobs", "N", "convert on N threads (1 to 256), with the same result", {1, 256}};
+constexpr OptionSpec kOutOption = {
+    "-o", nullptr, "DIR", "write the pictures into DIR (made when missing), not beside them"};
+constexpr OptionSpec kOptions[] = {kExtendedOption, kFormatOption, kJobsOption, kOutOption};
 
 // One self-overwriting line on a terminal, at most a few times a second's worth of files.
 void ShowProgress(size_t done, size_t total) {
@@ -67,23 +66,17 @@ bool MakeDirectory(const std::string& dir) {
 int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("convert-dir needs exactly one DIR");
   viewer::ConvertOptions options;
-  std::optional<viewer::PictureFormat> format;
-  if (!ReadFormatOption(args, kFormatOption, format)) return kExitFailure;
-  options.format = *format;
-  if (const auto j = args.Value("-j")) {
-    const auto jobs = ParseCount(*j, 1, 256);
-    if (!jobs) return UsageError("-j needs a number from 1 to 256");
-    options.jobs = static_cast<int>(*jobs);
-  }
+  options.format = *FormatOption(args, kFormatOption);
+  if (const auto jobs = args.Count(kJobsOption)) options.jobs = static_cast<int>(*jobs);
   const std::string& dir = args.operands[0];
   std::string error;
-  const bool extended = args.Flag(kExtendedOption.Key());
+  const bool extended = args.Flag(kExtendedOption);
   const std::vector<std::string> entries = viewer::ListFolderFiles(dir, extended, &error);
   if (!error.empty()) {
     Complain(error);
     return kExitFailure;
   }
-  if (const auto out = args.Value("-o")) {
+  if (const auto out = args.Value(kOutOption)) {
     if (!MakeDirectory(*out)) return kExitFailure;
     options.outputDirectory = *out;
   } else if (extended && viewer::IsImageFolder(dir, extended)) {

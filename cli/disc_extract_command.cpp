@@ -10,9 +10,9 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    {"-o", nullptr, "DIR", "the folder to write into (default: ext_IMAGENAME beside the image)"},
-};
+constexpr OptionSpec kOutOption = {
+    "-o", nullptr, "DIR", "the folder to write into (default: ext_IMAGENAME beside the image)"};
+constexpr OptionSpec kOptions[] = {kOutOption};
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("disc extract needs an IMAGE");
@@ -27,7 +27,7 @@ int Run(const CommandArgs& args) {
     const std::vector<std::string> paths(args.operands.begin() + 1, args.operands.end());
     entries = disc::SelectEntries(entries, paths, unknown);
   }
-  const std::optional<std::string> out = args.Value("-o");
+  const std::optional<std::string> out = args.Value(kOutOption);
   disc::DiscExtractOptions options;
   options.followLink = out.has_value();
   if (::isatty(STDERR_FILENO)) {

@@ -68,9 +68,8 @@ void PrintJson(const std::string& path, const disc::DiscImage& image, const Coun
   Print(s.str());
 }
 
-constexpr OptionSpec kOptions[] = {
-    {nullptr, "--json", nullptr, "one JSON object instead of words"},
-};
+constexpr OptionSpec kJsonOption = {nullptr, "--json", nullptr, "one JSON object instead of words"};
+constexpr OptionSpec kOptions[] = {kJsonOption};
 
 int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("disc info needs exactly one IMAGE");
@@ -81,7 +80,7 @@ int Run(const CommandArgs& args) {
   std::vector<disc::DiscProblem> problems;
   const Counts counts = CountEntries(image->ListAll(problems));
   ReportDiscProblems(path, problems);
-  if (args.Flag("--json"))
+  if (args.Flag(kJsonOption))
     PrintJson(path, *image, counts, problems.size());
   else
     PrintWords(path, *image, counts, problems.size());

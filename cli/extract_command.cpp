@@ -10,16 +10,16 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    {"-o", nullptr, "DIR", "the folder (default: ext_NAME beside the archive)"},
-};
+constexpr OptionSpec kOutOption = {"-o", nullptr, "DIR",
+                                   "the folder (default: ext_NAME beside the archive)"};
+constexpr OptionSpec kOptions[] = {kOutOption};
 
 int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("extract needs exactly one ARCHIVE");
   const std::string& path = args.operands[0];
   viewer::ViewerState v;
   if (int status = OpenArchive(v, path); status != kExitOk) return status;
-  const std::optional<std::string> out = args.Value("-o");
+  const std::optional<std::string> out = args.Value(kOutOption);
   std::string notice;
   const archive::ExtractResult result =
       viewer::ExtractArchiveAt(v.BigArchive, path, out.value_or(std::string()), {}, &notice);

@@ -26,12 +26,14 @@ namespace {
 
 constexpr OptionSpec kFramesFormat = {nullptr, "--format", "bmp|png|none",
                                       "frame file format; none writes no files (default bmp)"};
-constexpr OptionSpec kOptions[] = {
-    kExtendedOption,
-    {"-n", nullptr, "N", "steps (default: to the film's last frame, one file a frame)"},
-    {"-o", nullptr, "DIR", "the folder for the frame files (default: STREAM_frames beside it)"},
-    kFramesFormat,
-};
+constexpr OptionSpec kStepsOption = {"-n",
+                                     nullptr,
+                                     "N",
+                                     "steps (default: to the film's last frame, one file a frame)",
+                                     {0, 1000000}};
+constexpr OptionSpec kOutOption = {
+    "-o", nullptr, "DIR", "the folder for the frame files (default: STREAM_frames beside it)"};
+constexpr OptionSpec kOptions[] = {kExtendedOption, kStepsOption, kOutOption, kFramesFormat};
 
 std::string FrameName(const std::string& dir, long index, viewer::PictureFormat format) {
   char name[32];
@@ -107,18 +109,13 @@ bool StepFailed(const stream::StreamState& s, int32_t result) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.size() != 1) return UsageError("frames needs exactly one STREAM");
-  std::optional<viewer::PictureFormat> format;
-  if (!ReadFormatOption(args, kFramesFormat, format)) return kExitFailure;
-  std::optional<long> steps;
-  if (const auto n = args.Value("-n")) {
-    steps = ParseCount(*n, 0, 1000000);
-    if (!steps) return UsageError("-n needs a number from 0 to 1000000");
-  }
+  const std::optional<viewer::PictureFormat> format = FormatOption(args, kFramesFormat);
+  const std::optional<long> steps = args.Count(kStepsOption);
   const std::string& path = args.operands[0];
   viewer::ViewerState v;
   ApplyExtended(args, v);
   // Frames of a stream inside a disc image go under ext_IMAGENAME beside the image.
-  std::string dir = args.Value("-o").value_or(path + "_frames");
+  std::string dir = args.Value(kOutOption).value_or(path + "_frames");
   if (v.extended && format) {
     std::string notice;
     dir = viewer::WritableOutputPath(dir, &notice);

@@ -13,13 +13,11 @@
 namespace qm::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    kExtendedOption,
-    {nullptr, "--json", nullptr,
-     "one JSON object a line: file, kind, width, height, depth,\n"
-     "frames, duration_ms, fps, audio (codec, rate, channels,\n"
-     "samples) or null; with -x, stream-clock timing"},
-};
+constexpr OptionSpec kJsonOption = {nullptr, "--json", nullptr,
+                                    "one JSON object a line: file, kind, width, height, depth,\n"
+                                    "frames, duration_ms, fps, audio (codec, rate, channels,\n"
+                                    "samples) or null; with -x, stream-clock timing"};
+constexpr OptionSpec kOptions[] = {kExtendedOption, kJsonOption};
 
 // Each line of the description, after the file's name.
 void PrintLines(const std::string& path, const std::string& description) {
@@ -33,11 +31,11 @@ void PrintLines(const std::string& path, const std::string& description) {
 
 int Run(const CommandArgs& args) {
   if (args.operands.empty()) return UsageError("info needs at least one FILE");
-  if (args.Flag("--json")) return RunInfoJson(args);
+  if (args.Flag(kJsonOption)) return RunInfoJson(args);
   int status = kExitOk;
   const auto images = std::make_shared<disc::ImageCache>();  // each folder read once for all
   for (const auto& path : args.operands) {
-    const viewer::FileReading reading(path, args.Flag("-x"), images);
+    const viewer::FileReading reading(path, args.Flag(kExtendedOption), images);
     const viewer::FileFacts& f = reading.Facts();
     PrintLines(path, f.description);
     PrintExtendedHint(path, f.extendedHint);

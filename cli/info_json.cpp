@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/command.h"
+#include "cli/common_options.h"
 #include "cli/console.h"
 #include "cli/reader_reasons.h"
 #include "viewer/file_reading.h"
@@ -13,7 +14,7 @@
 namespace qm::cli {
 
 int RunInfoJson(const CommandArgs& args) {
-  const bool extended = args.Flag("-x");
+  const bool extended = args.Flag(kExtendedOption);
   int status = kExitOk;
   const auto images = std::make_shared<disc::ImageCache>();  // each folder read once for all
   for (const auto& path : args.operands) {

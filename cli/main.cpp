@@ -19,6 +19,16 @@ bool AsksForHelp(const std::vector<std::string>& words) {
   return false;
 }
 
+// The words before the first option: the command's name, perhaps followed by operands.
+std::vector<std::string> LeadingWords(const std::vector<std::string>& words) {
+  std::vector<std::string> leading;
+  for (const auto& w : words) {
+    if (!w.empty() && w[0] == '-') break;
+    leading.push_back(w);
+  }
+  return leading;
+}
+
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace
@@ -43,6 +53,12 @@ int RunCommandLine(int argc, char** argv) {
     return kExitFailure;
   }
   const std::vector<std::string> words(argv + 1, argv + argc);
+  if (words[0] == "help" && words.size() > 1) {
+    const std::string help = CommandHelpText({words.begin() + 1, words.end()});
+    if (help.empty()) return UsageError(UnknownCommandText({words.begin() + 1, words.end()}));
+    Print(help);
+    return kExitOk;
+  }
   if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     Print(HelpText());
     return kExitOk;
@@ -54,7 +70,9 @@ int RunCommandLine(int argc, char** argv) {
   size_t nameWords = 0;
   const Command* command = FindCommand(words, nameWords);
   if (AsksForHelp(words)) {
-    Print(HelpText());
+    // The named command's own help; the whole text when the words name none.
+    const std::string help = CommandHelpText(LeadingWords(words));
+    Print(help.empty() ? HelpText() : help);
     return kExitOk;
   }
   if (!command) return UsageError(UnknownCommandText(words));

@@ -27,10 +27,10 @@ std::string Paragraph(const char* text) {
 }
 
 // What completes an option's value: its choices ("bmp|png"), folders for a DIR, nothing for a
-// number (N), file names for the rest.
+// count, file names for the rest.
 std::string ValueCompletion(const OptionSpec& o) {
   const std::string_view value = o.value;
-  if (value.find('|') != std::string_view::npos) {
+  if (o.IsChoice()) {
     std::string words(value);
     for (char& c : words) {
       if (c == '|') c = ' ';
@@ -38,7 +38,7 @@ std::string ValueCompletion(const OptionSpec& o) {
     return "COMPREPLY=($(compgen -W '" + words + "' -- \"$cur\"))";
   }
   if (value.ends_with("DIR")) return "COMPREPLY=($(compgen -d -- \"$cur\"))";
-  if (value == "N") return "COMPREPLY=()";
+  if (o.IsCount()) return "COMPREPLY=()";
   return "COMPREPLY=($(compgen -f -- \"$cur\"))";
 }
 

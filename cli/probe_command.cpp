@@ -79,7 +79,7 @@ int Run(const CommandArgs& args) {
   const std::string& file = args.operands[0];
   // The selection's order: the archive probe first, then the cascade, checked, not shown: a
   // small file must not make probe allocate the picture it declares.
-  viewer::FileReading reading(file, args.Flag(kExtendedOption.Key()));
+  viewer::FileReading reading(file, args.Flag(kExtendedOption));
   const viewer::ViewerState& v = reading.State();
   viewer::DisplayTrace trace = reading.Trace();
   // A stream's first frame is decoded, as a selection decodes it, so that one the window refuses

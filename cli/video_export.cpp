@@ -14,18 +14,19 @@ int RunVideo(const CommandArgs& args) {
   exporter::KeepLibraryLogToErrors();
   exporter::ExportOptions options;
   // --format, else what -o's name asks for, else Matroska.
-  if (const auto format = args.Value("--format"))
+  if (const auto format = args.Value(kVideoFormatOption))
     options.Format = *format == "mp4" ? exporter::VideoFormat::Mp4 : exporter::VideoFormat::Mkv;
-  else if (const auto out = args.Value("-o"))
+  else if (const auto out = args.Value(kVideoOutOption))
     options.Format = exporter::VideoFormatOfName(*out).value_or(exporter::VideoFormat::Mkv);
-  if (const auto c = args.Value("-c")) {
-    options.SoundChannel = static_cast<uint32_t>(ParseCount(*c, 0, 0xFFFF).value_or(0));
+  if (const auto c = args.Count(kVideoChannelOption)) {
+    options.SoundChannel = static_cast<uint32_t>(*c);
   }
   const std::string& path = args.operands[0];
   // A stream inside a disc image is read in place; its video goes under ext_IMAGENAME.
   std::string notice;
   const std::string out = viewer::WritableOutputPath(
-      args.Value("-o").value_or(exporter::DefaultVideoName(path, options.Format)), &notice);
+      args.Value(kVideoOutOption).value_or(exporter::DefaultVideoName(path, options.Format)),
+      &notice);
   if (!notice.empty()) Complain(notice);
   if (out.empty()) return kExitFailure;
 

@@ -117,7 +117,7 @@ platform::FileHandle ImageCache::Open(const ImagePath& at, std::string& error) {
       images_.erase(at.image);
       return {};
     }
-    kept = std::make_unique<Image>(*identity, std::move(*image));
+    kept = std::make_unique<Image>(Image{*identity, std::move(*image)});
   }
   return OpenEntry(kept->image, at, kept->Find(at.inner, error), error);
 }

@@ -127,6 +127,7 @@ bool VideoWriter::Impl::OpenVideo() {
   c->pix_fmt = mkv ? AV_PIX_FMT_0RGB32 : AV_PIX_FMT_YUV420P;
   c->time_base = {1, 1200};  // the film track's unit
   c->thread_count = 1;
+  c->flags |= AV_CODEC_FLAG_BITEXACT;
   if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (mkv) {
     av_opt_set(c->priv_data, "coder", "rice", 0);  // Golomb-Rice: the fastest lossless coder
@@ -165,6 +166,7 @@ bool VideoWriter::Impl::OpenAudio() {
   c->sample_fmt = mkv ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
   c->time_base = {1, c->sample_rate};
   c->thread_count = 1;
+  c->flags |= AV_CODEC_FLAG_BITEXACT;
   if (!mkv) c->bit_rate = 96000 * static_cast<int64_t>(layout.Channels);
   if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (!Check(avcodec_open2(c, codec, nullptr), "cannot open the sound encoder")) return false;
@@ -242,6 +244,8 @@ bool VideoWriter::Open(const std::string& target, const VideoSpec& layout) {
     return false;
   }
   m.format.reset(f);
+  // No random identifiers, dates or version strings: the same film gives the same bytes.
+  f->flags |= AVFMT_FLAG_BITEXACT;
   m.packet.reset(av_packet_alloc());
   if (!m.packet) return m.Fail("out of memory");
   if (!m.OpenVideo()) return false;

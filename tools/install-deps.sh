@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, testing and running need; quick when all are there.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format lld libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev libspng-dev
   ffmpeg libavcodec-dev libavutil-dev libavformat-dev libswscale-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the window under a virtual X server, opened on a copy of samples/ in a neutral folder
 # (/tmp/3DO, so no path of the machine it runs on shows in the directory tree) with one sample
-# selected, into docs/screenshot.png; and the picture window zoomed on a cel into
-# docs/picture-window.png.
+# selected, into docs/screenshot.png; the picture window zoomed on a cel into
+# docs/picture-window.png, showing the folder's thumbnails into docs/thumbnails.png, and playing
+# the sample stream with its transport bar into docs/film-playing.png.
 #   tools/screenshot.sh [SAMPLE] [OUT.png] [CEL] [PICTURE_OUT.png]
 # Builds the screenshot program in build/screenshot unless QM_BUILD_DIR names a build to use.
 set -euo pipefail
@@ -35,5 +36,10 @@ cd "$folder"
 shoot() { xvfb-run -a -s "-screen 0 1024x768x24" "$build/app/quillmoor-screenshot" "$@"; }
 shoot . ${sample:+"$sample"} "$out"
 shoot --picture 4 . "$cel" "$picture_out"
+docs="$(dirname "$picture_out")"
+shoot --thumbnails . "$cel" "$docs/thumbnails.png"
+film="$(ls | grep -i '\.str$' | head -n 1 || true)"
+if [ -n "$film" ]; then shoot --play --picture 2 . "$film" "$docs/film-playing.png"; fi
 echo "$out"
 echo "$picture_out"
+echo "$docs/thumbnails.png"

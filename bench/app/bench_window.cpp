@@ -5,7 +5,11 @@
 //    the 10 ms tick, printed as the share of the tick it uses);
 //  - a ">" step, decode and repaint of the picture area;
 //  - opening the window (every control, both file dialogs, the first reading of the lists) and
-//    closing it again, the wait before a person sees it (target: under 100 ms).
+//    closing it again, the wait before a person sees it (target: under 100 ms);
+//  - the picture window's thumbnails of a folder of 1,000 files (320 x 240 cels and films),
+//    scrolled a step at every turn of the event loop while the worker threads make the tiles:
+//    the time to show the grid, the longest the window went without handling its events
+//    (target: under 16 ms, one frame of a 60 Hz screen) and the tiles made per second.
 // The stream's frames come from FFmpeg's Cinepak encoder, so they carry real codebook updates;
 // one strip a frame, the layout 3DO streams use.
 
@@ -13,14 +17,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "app/file_list_box.h"
 #include "app/form1.h"
+#include "app/thumbnail_grid.h"
 #include "app/unit1.h"
 #include "tools/still/cel_builder.h"
 #include "tools/still/picture_source.h"
@@ -34,6 +42,7 @@ constexpr int kW = 320, kH = 240;
 struct Bench {
   QTemporaryDir dir;
   bool haveStream = false;
+  std::vector<std::string> thousand;  // the thumbnails' folder: copies of the cels and the film
   std::unique_ptr<qm::app::Unit1> unit;
   std::unique_ptr<qm::app::TForm1> form;
 };
@@ -114,11 +123,52 @@ void BM_OpenWindow(benchmark::State& state) {
   }
 }
 
+// The window's own thread's processor time: what it spent, whatever else the host runs.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void BM_ThumbnailsOfAThousandFiles(benchmark::State& state) {
+  const auto& files = g_bench->thousand;
+  QStringList names;
+  for (size_t i = 0; i < files.size(); ++i) names << QStringLiteral("%1").arg(i);
+  double openMs = 0, stallMs = 0, tilesPerS = 0, guiCpuMs = 0;
+  for (auto _ : state) {
+    const double cpuBefore = ThreadCpuMs();
+    qm::app::ThumbnailGrid grid(nullptr);  // a new grid: nothing kept from the last round
+    grid.resize(800, 600);
+    grid.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    grid.ShowFolder(files, names, true, 0);
+    QCoreApplication::processEvents();
+    openMs = std::max(openMs, clock.nsecsElapsed() / 1e6);
+    qint64 last = clock.nsecsElapsed();
+    while (grid.Pending() > 0) {
+      grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      const qint64 now = clock.nsecsElapsed();
+      stallMs = std::max(stallMs, (now - last) / 1e6);
+      last = now;
+    }
+    tilesPerS = files.size() / (clock.nsecsElapsed() / 1e9);
+    guiCpuMs = std::max(guiCpuMs, ThreadCpuMs() - cpuBefore);
+  }
+  state.counters["open_ms"] = openMs;
+  state.counters["longest_stall_ms"] = stallMs;
+  state.counters["tiles_per_s"] = tilesPerS;
+  state.counters["gui_cpu_ms"] = guiCpuMs;
+}
+
 BENCHMARK(BM_SelectCel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepButton)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailsOfAThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints each result with the share of the 10 ms playback tick it takes.
 class TickShareReporter : public benchmark::ConsoleReporter {
@@ -131,6 +181,15 @@ class TickShareReporter : public benchmark::ConsoleReporter {
           run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond  ? 1e-3
                                        : run.time_unit == benchmark::kNanosecond ? 1e-6
                                                                                  : 1.0);
+      if (run.benchmark_name().starts_with("BM_Thumbnails")) {
+        const double stall = run.counters.at("longest_stall_ms");
+        std::printf(
+            "  %-20s grid shown in %.1f ms, longest stall %.1f ms = %.0f%% of a 16 ms frame, "
+            "%.0f tiles/s, the window's thread busy %.0f ms in all\n",
+            "BM_Thumbnails", run.counters.at("open_ms").value, stall, stall / 16.0 * 100.0,
+            run.counters.at("tiles_per_s").value, run.counters.at("gui_cpu_ms").value);
+        continue;
+      }
       if (run.benchmark_name().starts_with("BM_OpenWindow")) {
         std::printf("  %-20s %.1f ms = %.0f%% of the 100 ms target\n", run.benchmark_name().c_str(),
                     ms, ms);
@@ -164,6 +223,17 @@ int main(int argc, char** argv) {
   for (auto& v : cel.values) v ^= 0x1F;
   WriteFile(dir + QStringLiteral("/b.cel"), qm::stillgen::BuildCel(cel));
   bench.haveStream = MakeStream(dir);
+  QDir(dir).mkdir(QStringLiteral("many"));
+  for (int i = 0; i < 1000; ++i) {
+    // One file in ten a film, when there is one, whose tile is its first frame.
+    const QString from = bench.haveStream && i % 10 == 9 ? QStringLiteral("film.str")
+                         : i % 2 == 0                    ? QStringLiteral("a.cel")
+                                                         : QStringLiteral("b.cel");
+    const QString to =
+        dir + QStringLiteral("/many/%1_%2").arg(i, 4, 10, QLatin1Char('0')).arg(from);
+    QFile::copy(dir + QLatin1Char('/') + from, to);
+    bench.thousand.push_back(QFile::encodeName(to).toStdString());
+  }
 
   QDir::setCurrent(dir);
   bench.unit = std::make_unique<qm::app::Unit1>();

@@ -143,6 +143,48 @@ TEST_F(CliTest, ConvertRefusalsAndTheirExitStatus) {
   EXPECT_NE(help.out.find("convert-dir [-x] [--format bmp|png] [-j N]"), std::string::npos);
 }
 
+// `COMMAND --help` and `help COMMAND` give that command's own help (a group's commands for
+// "disc"); an option's number or word is checked against its declaration before the command
+// touches any file.
+TEST_F(CliTest, EachCommandHasItsHelpAndItsOptionsCheckedFirst) {
+  const CliRun convert = Cli({"convert", "--help"});
+  EXPECT_EQ(convert.status, 0);
+  EXPECT_EQ(convert.out.rfind("usage: quillmoor-cli convert [-x] [--format bmp|png] [-o OUT]", 0),
+            0u)
+      << convert.out;
+  EXPECT_EQ(convert.out.find("convert-dir"), std::string::npos);
+  EXPECT_EQ(Cli({"help", "convert"}).out, convert.out);
+  const CliRun disc = Cli({"help", "disc"});
+  for (const char* name : {"disc list", "disc extract", "disc info"}) {
+    EXPECT_NE(disc.out.find(name), std::string::npos) << name;
+  }
+  const CliRun discInfo = Cli({"disc", "info", "-h", "x.iso"});
+  EXPECT_NE(discInfo.out.find("--json"), std::string::npos);
+  EXPECT_EQ(discInfo.out.find("disc list"), std::string::npos);
+  EXPECT_EQ(Cli({"help", "nosuch"}).status, 2);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"convert-dir", "-j", "0", "missing"}, "-j needs a number from 1 to 256"},
+      {{"convert-dir", "--jobs=257", "missing"}, "-j needs a number from 1 to 256"},
+      {{"frames", "-nten", "missing.str"}, "-n needs a number from 0 to 1000000"},
+      {{"audio", "-c", "65536", "missing.str"}, "-c needs a channel number from 0 to 65535"},
+      {{"video", "--format", "avi", "missing.str"}, "--format must be mkv or mp4"},
+      {{"frames", "--format", "gif", "missing.str"}, "--format must be bmp, png or none"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli(c.args, dir.Path());
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err.rfind("quillmoor-cli: " + c.err + "\n", 0), 0u) << r.err;
+  }
+  // A word the option lists is taken: the command runs and finds no file.
+  const CliRun none = Cli({"frames", "--format", "none", "missing.str"}, dir.Path());
+  EXPECT_EQ(none.err.find("--format"), std::string::npos) << none.err;
+}
+
 // Many files in one call: each file's line or complaint comes in its place, whatever is still
 // being written, and a file written earlier in the call is read as written (PNG pictures are
 // compressed while the next files are read).

@@ -37,11 +37,12 @@ while IFS='|' read -r words expected; do
   got=$(complete_line $words "")
   [ "$got" = "$expected" ] || fail "after \"$words\": got \"$got\", expected \"$expected\""
 done <<'CASES'
-|--help --version audio convert convert-dir disc extract frames help info list probe video 
+|--help --version audio convert convert-dir disc export extract frames help info list probe video 
 disc|extract info list 
 convert --format|bmp png 
 frames --format|bmp none png 
 video --format|mkv mp4 
+export --video|mkv mp4 
 convert-dir -j|
 convert-dir -o|art 
 convert|art title.cel 
