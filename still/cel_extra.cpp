@@ -31,7 +31,7 @@ CelExtraFacts DescribeCelExtra(std::span<const uint8_t> fileBytes) {
   f.frames = list.frames.size();
   f.frameRate = list.frameRate;
   f.lrform = !list.frames.empty() && FirstCelIsLrform(fileBytes, list.frames.front());
-  // The specified reader wants the CCB first: files that open with ANIM, OFST or a "3DO "
+  // The plain reader wants the CCB first: files that open with ANIM, OFST or a "3DO "
   // wrapper show nothing without the extended one.
   const bool ccbFirst = fileBytes.size() >= 4 && std::memcmp(fileBytes.data(), "CCB ", 4) == 0;
   if (f.frames > 1 || (f.frames == 1 && !ccbFirst)) {

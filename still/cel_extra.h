@@ -1,5 +1,5 @@
 #pragma once
-// What the specified cel reader misses in a cel file, without decoding it: LRFORM rows, or
+// What the plain cel reader misses in a cel file, without decoding it: LRFORM rows, or
 // more cels than the first, or cels behind an ANIM or OFST chunk or a "3DO " wrapper. For the hint
 // that Extended reading would show more, and for `info`.
 
@@ -20,7 +20,7 @@ struct CelExtraFacts {
 
 CelExtraFacts DescribeCelExtra(std::span<const uint8_t> fileBytes);
 
-// A one-cel file the specified decoder reads wrongly: LRFORM rows, or a 1-, 2- or 4-bit cel
+// A one-cel file the plain decoder reads wrongly: LRFORM rows, or a 1-, 2- or 4-bit cel
 // whose PLUTA bits complete its palette index.
 bool CelReadsBetterExtended(std::span<const uint8_t> fileBytes);
 

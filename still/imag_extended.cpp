@@ -27,7 +27,7 @@ ImagHeader ReadHeader(Bytes body) {
 }
 
 // The chunks one picture is made of: the IMAG header, the first PDAT after it (or before it, in a
-// file that puts the pixels first, as the specified reader allows), and the VDL that is current
+// file that puts the pixels first, as the plain reader allows), and the VDL that is current
 // there (or, in a file that puts it after the pixels, the first one that follows).
 struct ImagChunks {
   std::optional<ChunkRef> imag;

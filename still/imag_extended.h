@@ -1,8 +1,8 @@
 #pragma once
-// The extended IMAG reader: what the specified image reader leaves out of real IMAG files. It
+// The extended IMAG reader: what the plain image reader leaves out of real IMAG files. It
 // reads VDL colour tables (one record, or one per line), 32-bit "24-bit" pixel pairs (pixel
 // order 3), linear and swapped row orders, and 24- and 8-bit chunky pixels. Plain 16-bit
-// pictures in paired rows without a VDL are left to the specified reader.
+// pictures in paired rows without a VDL are left to the plain reader.
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@ inline constexpr int32_t kImagXRead = 0;
 inline constexpr int32_t kImagXCannotOpen = 1;
 inline constexpr int32_t kImagXFileTooLong = 2;
 inline constexpr int32_t kImagXNotImag = 3;  // no IMAG chunk
-inline constexpr int32_t kImagXPlain = 4;    // nothing the specified reader misses
+inline constexpr int32_t kImagXPlain = 4;    // nothing the plain reader misses
 inline constexpr int32_t kImagXNoPdat = 5;
 inline constexpr int32_t kImagXUnsupported = 6;  // a layout no tool wrote (planar, coded, ...)
 inline constexpr int32_t kImagXBadSize = 7;
@@ -38,7 +38,7 @@ struct ImagHeader {
   uint8_t pixelOrder = 0;
 };
 
-// What the specified reader would miss in a file, for the hint and for `info`.
+// What the plain reader would miss in a file, for the hint and for `info`.
 enum class ImagExtra { None, Vdl, Pixels32, Layout };
 
 struct ImagFacts {

@@ -24,7 +24,7 @@ struct Canvas {
   int64_t left = 0, right = 0;  // the strip's columns: blocks run from left to before right
   int64_t paintRows = 0;        // rows that lie inside the pixel array
   int64_t y = 0;                // the next block's top row
-  int64_t rowLimit = 0;         // the strip ends at this row (specified: height times strips)
+  int64_t rowLimit = 0;         // the strip ends at this row (plain: height times strips)
   size_t at = 0;                // byte offset of the next block's top-left pixel
   size_t rowAt = 0;             // byte offset of column 0 of this row
   size_t rowEndAt = 0;          // byte offset of column `right`: the walk wraps there

@@ -19,7 +19,7 @@ struct FilmChunk {
   uint32_t ClockTicks = 0;  // stream-clock ticks an FRME's frame shows (set by TimeFilm)
 };
 
-// The FILM chunks as the specified walk meets them: from `firstChunk` on, each chunk's size
+// The FILM chunks as the plain walk meets them: from `firstChunk` on, each chunk's size
 // leads to the next; the walk ends at the end of the file, at a header not wholly inside it, or
 // after a chunk of size 0. False when memory is short.
 bool IndexFilmChunks(StreamFile& file, uint64_t firstChunk, std::vector<FilmChunk>& out);

@@ -52,12 +52,12 @@ void TimeFrames(FilmTrack& t, uint32_t scale) {
 bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
   out = FilmTrack{};
   const int32_t robust = IndexStreamFilm(file, true, out.Chunks);
-  std::vector<FilmChunk> specified;
+  std::vector<FilmChunk> plain;
   const bool header =
       static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0)) == ChunkTag("SHDR");
-  if (header && IndexStreamFilm(file, false, specified) == kOpenOk &&
-      (robust != kOpenOk || FrameCount(specified) > FrameCount(out.Chunks))) {
-    out.Chunks = std::move(specified);
+  if (header && IndexStreamFilm(file, false, plain) == kOpenOk &&
+      (robust != kOpenOk || FrameCount(plain) > FrameCount(out.Chunks))) {
+    out.Chunks = std::move(plain);
     out.Extended = false;
   } else if (robust != kOpenOk) {
     error = robust == kOpenCannotAllocate ? "memory ran short reading the stream"

@@ -11,7 +11,7 @@ namespace qm::stream {
 
 inline constexpr int32_t kMaxTicksPerTimerTick = 5;
 
-// The timer ticks to count down for this tick: 1 as specified; for a stream timed by its clock
+// The timer ticks to count down for this tick: 1 in plain reading; for a stream timed by its clock
 // (Extended reading), the whole 10 ms periods that passed since the previous tick, the rest
 // carried over, and at most kMaxTicksPerTimerTick (a long stall or a pause does not skip ahead).
 int32_t PlaybackTicksElapsed(StreamState& s);

@@ -48,7 +48,7 @@ int32_t ReadFilmHeader(still::Bytes f, StreamInfo& info) {
   return kOpenOk;
 }
 
-// The specified walk: from the first-chunk offset, by each chunk's size.
+// The plain walk: from the first-chunk offset, by each chunk's size.
 int32_t WalkSpecified(StreamFile& file, StreamInfo& info) {
   const uint64_t fileSize = file.Size();
   int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met

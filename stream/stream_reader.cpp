@@ -35,7 +35,7 @@ int32_t CheckStreamHeader(StreamFile& file, bool extended) {
   return Be32(head, 20) == 2 ? kOpenOk : kOpenBadVersion;
 }
 
-// Indexes the film's chunks: the specified walk from the first-chunk offset, or the robust walk
+// Indexes the film's chunks: the plain walk from the first-chunk offset, or the robust walk
 // of the whole file. Returns 0, kOpenNoFilmChunk or kOpenCannotAllocate.
 int32_t IndexFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index) {
   if (extended) {

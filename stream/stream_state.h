@@ -35,7 +35,7 @@ struct StreamState {
   size_t FilmChunkAt = 0;
 
   // Opened with Extended reading: the robust chunk walk, several Cinepak strips, the stream
-  // clock. Off, everything above behaves exactly as specified.
+  // clock. Off, everything above behaves exactly as in plain reading.
   bool Extended = false;
   // Extended reading with usable chunk times: each FilmChunk's ClockTicks times its frame, and
   // the timer's ticks are counted against a real clock so playback keeps true speed.

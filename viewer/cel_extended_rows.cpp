@@ -99,6 +99,8 @@ int32_t LoadFirstCel(ViewerState& v, std::span<const uint8_t> bytes) {
 }
 
 RowResult ReadCelFrames(RowContext& c) {
+  // A stream holds no cel file: its film is the stream row's, read through its chunk walk.
+  if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = BytesCode(c.input);
   still::CelExtraFacts facts;
   if (r == still::kCelRead) {
@@ -124,11 +126,12 @@ RowResult ReadCelFrames(RowContext& c) {
   return RowResult::Accepted;
 }
 
-// Only cels the specified reader or decoder reads wrongly (Takes: LRFORM rows, PLUTA bits a 1-,
+// Only cels the plain reader or decoder reads wrongly (Takes: LRFORM rows, PLUTA bits a 1-,
 // 2- or 4-bit index needs; or pixel data ending inside a word); other cels stay with the plain
 // row, read as before.
 template <bool (*Takes)(std::span<const uint8_t>)>
 RowResult ReadCelExtended(RowContext& c) {
+  if (c.StreamFirst()) return RowResult::Refused;
   int32_t r = BytesCode(c.input);
   if (r == still::kCelRead) {
     if (!Takes(c.input.Bytes())) return RowResult::Refused;

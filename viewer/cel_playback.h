@@ -44,7 +44,7 @@ bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes);
 bool OpenCelFrames(ViewerState& v, std::vector<uint8_t> fileBytes, still::CelFrameList list,
                    std::vector<uint32_t> clockTicks);
 
-// The extended cel reader: the first cel of a file the specified cel reader refuses (an ANIM or
+// The extended cel reader: the first cel of a file the plain cel reader refuses (an ANIM or
 // OFST chunk first, a "3DO " wrapper) decoded into v.picture, and its cels kept for stepping.
 // The cel reader's or decoder's result code; kCelNoPdat when the file holds no cel.
 int32_t ShowFirstCel(ViewerState& v, std::vector<uint8_t> fileBytes);

@@ -1,6 +1,7 @@
 // The cel row: the cel reader, then its pixel decoder. A depth code no cel may use ends the
 // cascade: the file is a cel, only not one that can be shown, so no other reader is tried.
 
+#include <cstring>
 #include <string>
 
 #include "still/be_data.h"
@@ -21,6 +22,13 @@ constexpr ReaderStage kCelStages[] = {
 };
 
 int32_t LoadCel(ViewerState& v, FileInput& input) {
+  // Not opening with its CCB, the file is refused on its first bytes, as the whole would be: a
+  // stream of a hundred megabytes is not read in to find that out.
+  const auto head = input.Head();
+  if (input.HeadResult() == still::WholeFileResult::Read &&
+      (head.size() < 4 || std::memcmp(head.data(), "CCB ", 4) != 0)) {
+    return still::kCelNotCcb;
+  }
   switch (input.BytesResult()) {
     case still::WholeFileResult::CannotOpen: return still::kCelCannotOpen;
     case still::WholeFileResult::TooLong: return still::kCelFileTooLong;

@@ -39,8 +39,8 @@ void RunReaderRows(std::span<const ReaderRow* const> rows, ViewerState& v, FileI
 }
 
 bool RowContext::StreamFirst() {
-  if (!v.extended || input.BytesResult() != still::WholeFileResult::Read) return false;
-  const auto bytes = input.Bytes();
+  if (!v.extended || input.HeadResult() != still::WholeFileResult::Read) return false;
+  const auto bytes = input.Head();
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "SHDR", 4) == 0;
 }
 

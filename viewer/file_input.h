@@ -36,12 +36,20 @@ class FileInput {
   std::span<const uint8_t> Bytes();
   still::WholeFileResult BytesResult();
 
+  // The first bytes of the file (at most kHeadBytes), enough for the still readers' tests of
+  // their tags and headers; the whole file is read only for a reader that goes on to decode it.
+  static constexpr size_t kHeadBytes = 4096;
+  std::span<const uint8_t> Head();
+  // As BytesResult, known from the head and the file's length.
+  still::WholeFileResult HeadResult();
+
   // The open file (not open when opening failed). A reader may take it (a stream keeps it
   // open for stepping); the next call then opens the file again.
   platform::FileHandle& File();
 
  private:
   void ReadBytes();
+  void ReadHead();
 
   std::string path_;
   bool extended_ = false;
@@ -49,6 +57,9 @@ class FileInput {
   platform::FileHandle file_;
   bool openFailed_ = false;
   bool bytesRead_ = false;
+  bool headRead_ = false;
+  still::WholeFileResult headResult_ = still::WholeFileResult::CannotOpen;
+  std::vector<uint8_t> head_;
   still::WholeFileResult bytesResult_ = still::WholeFileResult::CannotOpen;
   std::vector<uint8_t> own_;
   std::vector<uint8_t>* bytes_;

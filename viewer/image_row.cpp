@@ -54,6 +54,7 @@ constexpr ReaderStage kShortBannerStages[] = {
 };
 
 RowResult ReadShortBanner(RowContext& c) {
+  if (c.StreamFirst()) return RowResult::Refused;
   if (c.input.BytesResult() != still::WholeFileResult::Read) return RowResult::Refused;
   const auto bytes = c.input.Bytes();
   // Any file but a short banner leaves no answer: the row is silent, as if absent.

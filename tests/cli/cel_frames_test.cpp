@@ -57,7 +57,7 @@ TEST(CelFramesCommand, ACelAnimationInAStreamStepsLikeAFileOfCels) {
                 "\"frames\": 4, \"duration_ms\": 800, \"fps\": 5, \"audio\": null}\n");
   const CliRun first = Cli({"convert", "-x", "-o", dir.File("first.bmp"), anim});
   EXPECT_EQ(first.status, 0) << first.err;
-  // Without the switch: not a stream the specified reader reads, and the hint says why.
+  // Without the switch: not a stream the plain reader reads, and the hint says why.
   const CliRun off = Cli({"frames", "--format", "none", anim});
   EXPECT_EQ(off.status, 1);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,19 @@ namespace qm::cli {
 struct CliRun {
   int status = -1;
   std::string out, err;
-  long maxRssKb = 0;  // the child's peak resident memory
+  long maxRssKb = 0;         // the child's peak resident memory
+  long long bytesRead = -1;  // what the child's read calls delivered (rchar), -1 when unknown
 };
+
+// The bytes a child that has exited but is not yet reaped read through read calls.
+inline long long BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = -1;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
 
 inline std::string Slurp(const std::string& path) {
   const viewer::testing::Bytes b = viewer::testing::ReadAll(path);
@@ -45,11 +57,14 @@ inline CliRun Cli(const std::vector<std::string>& args, const std::string& cwd =
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     ExecCli(args);
   }
+  siginfo_t exited{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &exited, WEXITED | WNOWAIT);
+  const long long bytesRead = BytesReadBy(pid);
   int wstatus = 0;
   struct rusage usage {};
   ::wait4(pid, &wstatus, 0, &usage);
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(outPath), Slurp(errPath),
-          usage.ru_maxrss};
+          usage.ru_maxrss, bytesRead};
 }
 
 // Runs quillmoor-cli as a command cut short: the system stops it (SIGXFSZ) when a file it writes

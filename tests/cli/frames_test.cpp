@@ -66,7 +66,7 @@ TEST(FramesCommand, FailedStepsAreCountedNamedAndMakeTheStatusOne) {
 TEST(FramesCommand, ExtendedReadingWalksARealLayoutAndInfoTimesItByTheClock) {
   TempDir dir;
   const std::string s = dir.Write("real.str", stream::testing::RealStream().Bytes());
-  // The specified walk stops at the bare FILL tag: one frame.
+  // The plain walk stops at the bare FILL tag: one frame.
   EXPECT_EQ(Cli({"frames", "--format", "none", s}).out, "0 0\n");
   const CliRun x = Cli({"frames", "-x", "--format", "none", s});
   EXPECT_EQ(x.status, 0) << x.err;

@@ -3,6 +3,7 @@
 // facts and in the pictures `frames` writes; a disc image is a kind of its own.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -117,6 +118,39 @@ TEST_F(OneReading, ProbeDecodesAStreamsFirstFrame) {
   const CliRun r = Cli({"probe", path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(R"("stream": 7, "shown": null, "width": null)"), std::string::npos) << r.out;
+}
+
+// A stream of 90 MB (its film, then one FILL chunk, sparse on disk, in a block as large as the
+// file so that its chunk walk steps over it) is told by its first bytes and that walk: the still
+// readers' tests read a head of it, not the whole.
+TEST_F(OneReading, DescribingALargeStreamReadsAHeadOfIt) {
+  constexpr uint32_t kLength = 90'000'000;
+  Bytes film = viewer::testing::GreyStream(8, 4, {9, 200});
+  const std::string small = dir.Write("small.str", film);
+  auto be32 = [](uint32_t v) {
+    return Bytes{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                 static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+  };
+  const Bytes block = be32(128u << 20), fill = be32(kLength - static_cast<uint32_t>(film.size()));
+  std::copy(block.begin(), block.end(), film.begin() + 0x18);  // the stream header's block size
+  film.insert(film.end(), {'F', 'I', 'L', 'L'});
+  film.insert(film.end(), fill.begin(), fill.end());
+  const std::string large = dir.Write("large.str", film);
+  ASSERT_EQ(::truncate(large.c_str(), kLength), 0);
+  for (const std::vector<std::string>& door :
+       {std::vector<std::string>{"info", "-x"}, {"info", "--json", "-x"}}) {
+    SCOPED_TRACE(door[0] + " " + door[1]);
+    std::vector<std::string> onSmall = door, onLarge = door;
+    onSmall.push_back(small);
+    onLarge.push_back(large);
+    const CliRun base = Cli(onSmall), r = Cli(onLarge);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(base.bytesRead, 0) << "no /proc/<pid>/io";
+    // What a larger file costs beyond the small one: the archive test's first megabyte and the
+    // walk's windows, never the whole.
+    EXPECT_LT(r.bytesRead - base.bytesRead, 2'000'000)
+        << r.bytesRead << " against " << base.bytesRead;
+  }
 }
 
 TEST_F(OneReading, AMissingFileIsTheSystemsReasonInEveryForm) {

@@ -57,7 +57,7 @@ TEST(InfoJson, OneObjectPerFile) {
       {{samples + "/samples.big"},
        R"("kind": "archive", "width": null, "height": null, "depth": null, "frames": null, )" +
            none},
-      // The specified player's view: the film header's count, 10 ms per duration tick.
+      // The plain player's view: the film header's count, 10 ms per duration tick.
       {{samples + "/mandelbrot-zoom.str"},
        R"("kind": "stream", "width": 240, "height": 176, "depth": 24, "frames": 32, "duration_ms": 3200, "fps": 10, "audio": null})"},
       // The stream clock: 48 ticks from the first frame to the end of the last is 200 ms.

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qm::stream::ResetStreamState(state);
     qm::still::PictureBuffer picture;
     const std::string path = memory.Path();
-    // As specified, then with Extended reading (the robust walk, several strips, the clock).
+    // Plain, then with Extended reading (the robust walk, several strips, the clock).
     for (const bool extended : {false, true}) {
       if (qm::stream::OpenStream(state, picture, path, extended) == 0) {
         for (int i = 0; i < 12; ++i) qm::stream::NextStreamFrame(state, picture);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MemoryFile file({data, size});
   if (!file.IsOpen()) return 0;
   const std::string path = file.Path();
-  // As specified, then with Extended reading (multi-cel files, SANM, sound only, ...).
+  // Plain, then with Extended reading (multi-cel files, SANM, sound only, ...).
   for (const bool extended : {false, true}) {
     qm::viewer::ViewerState v;
     v.extended = extended;

@@ -24,7 +24,7 @@ class ExtendedStreamTest : public TempDirTest {
 
 TEST_F(ExtendedStreamTest, RealLayoutStepsItsFilmByTheClockUpToTheLoop) {
   const std::string path = Write("real.str", testing::RealStream().Bytes());
-  // The specified walk reads the bare FILL tag's "size" (the next tag) and stops: one frame.
+  // The plain walk reads the bare FILL tag's "size" (the next tag) and stops: one frame.
   ASSERT_EQ(OpenStream(s_, pic_, path), kOpenOk);
   EXPECT_EQ(CountFrameChunks(s_), 1);
   EXPECT_EQ(s_.FrameTicks, 20);

@@ -74,7 +74,7 @@ TEST_F(FfmpegStripsTest, SeveralStripsDecodeAsFfmpegDoes) {
     StreamState s;
     still::PictureBuffer pic;
     const std::string path = Write("strips.str", b.Bytes());
-    // The specified reader refuses strips that are not the whole picture.
+    // The plain reader refuses strips that are not the whole picture.
     EXPECT_EQ(OpenStream(s, pic, path), kOpenNoFirstFrame);
     ASSERT_EQ(OpenStream(s, pic, path, true), kOpenOk);
     int worst = 0;

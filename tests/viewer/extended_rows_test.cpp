@@ -1,5 +1,5 @@
 // The extended picture rows in the cascade: with Extended reading on they take over the files
-// they read better (and open the cels of a multi-cel file for stepping); off, the specified
+// they read better (and open the cels of a multi-cel file for stepping); off, the plain
 // readers answer as before and the hint names what the switch would read.
 
 #include <gtest/gtest.h>

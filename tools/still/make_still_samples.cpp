@@ -91,7 +91,7 @@ bool CelFramesReadBack(const ByteVec& bytes, size_t count) {
 
 // An animation by palette cycling: one CCB, an ANIM chunk (rate 8/60 s), then for each frame a
 // PLUT (the palette turned by one more entry) and the same 4-bit pixels. The CCB comes first so
-// that the specified cel reader shows the first frame too.
+// that the plain cel reader shows the first frame too.
 ByteVec PaletteCycle(const RgbPicture& source, int frames) {
   CelPicture cel = CelOf(source, 4, true);
   cel.packed = true;
