@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -38,7 +39,23 @@ class Scratch {
   std::string path_;
 };
 
+// The order files are taken in. Several workers take the largest first (films before the
+// pictures), so no long film is left to one worker at the end while the others wait; one worker
+// keeps the source order, which a cancelled run then shows as the first files done.
+std::vector<size_t> WorkOrder(const std::vector<ExportEntry>& entries, unsigned jobs) {
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (jobs > 1) {
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return entries[a].source.bytes > entries[b].source.bytes;
+    });
+  }
+  return order;
+}
+
 void ExportAll(const ExportRequest& request, ExportReport& report) {
+  const unsigned n = std::max(1u, request.jobs);
+  const std::vector<size_t> order = WorkOrder(report.entries, n);
   std::atomic<size_t> next{0};
   std::mutex lock;
   ExportProgressState progress;
@@ -46,10 +63,10 @@ void ExportAll(const ExportRequest& request, ExportReport& report) {
   for (const ExportEntry& e : report.entries) progress.bytesTotal += e.source.bytes;
   const auto work = [&] {
     for (;;) {
-      const size_t i = next++;
-      if (i >= report.entries.size()) return;
+      const size_t k = next++;
+      if (k >= order.size()) return;
       if (request.settings.stop && *request.settings.stop) return;
-      ExportEntry& e = report.entries[i];
+      ExportEntry& e = report.entries[order[k]];
       e.result = ExportFile(e.source, request.settings);
       const std::lock_guard<std::mutex> hold(lock);
       ++progress.done;
@@ -58,7 +75,6 @@ void ExportAll(const ExportRequest& request, ExportReport& report) {
     }
   };
   std::vector<std::jthread> workers;
-  const unsigned n = std::max(1u, request.jobs);
   for (unsigned k = 1; k < n; ++k) workers.emplace_back(work);
   work();
 }
