@@ -30,17 +30,17 @@ using qm::sound::ByteVector;
 
 double VideoSoundSeconds(const std::string& target, double minutes) {
   constexpr uint32_t kRate = 22050;
-  qm::exporter::VideoSpec spec;
-  spec.Width = spec.Height = 16;
-  spec.HasSound = true;
-  spec.Rate = kRate;
-  spec.Channels = 1;
+  qm::exporter::VideoSpec layout;
+  layout.Width = layout.Height = 16;
+  layout.HasSound = true;
+  layout.Rate = kRate;
+  layout.Channels = 1;
   const auto frames = static_cast<size_t>(minutes * 60 * kRate);
   std::vector<int16_t> block(64 * 1024);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<int16_t>((i * 37) % 2000 - 1000);
   const auto t0 = std::chrono::steady_clock::now();
   qm::exporter::VideoWriter w;
-  bool ok = w.Open(target, spec) && w.WriteFrame(std::vector<uint32_t>(256, 0x102030), 0, 80);
+  bool ok = w.Open(target, layout) && w.WriteFrame(std::vector<uint32_t>(256, 0x102030), 0, 80);
   for (size_t done = 0; ok && done < frames; done += block.size())
     ok = w.WriteSound(std::span(block).first(std::min(block.size(), frames - done)));
   ok = ok && w.Finish();

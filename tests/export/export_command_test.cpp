@@ -94,9 +94,9 @@ Bytes Aifc(std::vector<int16_t>& samples) {
     data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(samples.back()) >> 8));
     data.push_back(static_cast<uint8_t>(samples.back()));
   }
-  sound::testing::AiffSpec spec;
-  spec.frames = 100;
-  return sound::testing::BuildAiff(spec, data);
+  sound::testing::AiffSpec shape;
+  shape.frames = 100;
+  return sound::testing::BuildAiff(shape, data);
 }
 
 Bytes Text(const std::string& t) { return Bytes(t.begin(), t.end()); }

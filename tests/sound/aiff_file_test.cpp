@@ -14,13 +14,13 @@ namespace {
 using testing::AiffSpec;
 
 struct Case {
-  AiffSpec spec;
+  AiffSpec shape;
   SoundCodec codec;
 };
 
-ByteVector Data(const AiffSpec& spec) {
-  const std::vector<int16_t> tone = testing::Tone(spec.frames, static_cast<int>(spec.channels));
-  if (spec.codec == "SDX2") return testing::EncodeSdx2(tone, static_cast<int>(spec.channels));
+ByteVector Data(const AiffSpec& shape) {
+  const std::vector<int16_t> tone = testing::Tone(shape.frames, static_cast<int>(shape.channels));
+  if (shape.codec == "SDX2") return testing::EncodeSdx2(tone, static_cast<int>(shape.channels));
   ByteVector pcm;
   for (const int16_t s : tone) {
     pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
@@ -38,16 +38,16 @@ TEST(AiffFile, DecodesAsFfmpegDoes) {
   };
   test_support::TempDir dir("qm-aiff");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec.codec + " " + std::to_string(c.spec.channels));
+    SCOPED_TRACE(c.shape.codec + " " + std::to_string(c.shape.channels));
     const std::string path = dir.File("sound.aif");
-    ASSERT_TRUE(streamgen::WriteBytesToFile(path, testing::BuildAiff(c.spec, Data(c.spec))));
+    ASSERT_TRUE(streamgen::WriteBytesToFile(path, testing::BuildAiff(c.shape, Data(c.shape))));
     platform::FileHandle file = platform::FileHandle::OpenRead(path);
     AiffFile aiff;
     ASSERT_EQ(ReadAiff(file, aiff), kAiffRead);
     EXPECT_EQ(aiff.Header.Codec, c.codec);
     EXPECT_EQ(aiff.Header.Rate, 22050u);
-    EXPECT_EQ(aiff.Header.Channels, c.spec.channels);
-    EXPECT_EQ(aiff.Frames, c.spec.frames);
+    EXPECT_EQ(aiff.Header.Channels, c.shape.channels);
+    EXPECT_EQ(aiff.Frames, c.shape.frames);
     std::vector<int16_t> samples;
     std::string error;
     ASSERT_TRUE(DecodeAiff(file, aiff, samples, error)) << error;

@@ -29,27 +29,27 @@ inline void PutRate22050(ByteVector& out) {
   for (const uint8_t b : {0x40, 0x0D, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}) out.push_back(b);
 }
 
-inline ByteVector BuildAiff(const AiffSpec& spec, const ByteVector& data) {
+inline ByteVector BuildAiff(const AiffSpec& shape, const ByteVector& data) {
   ByteVector comm;
   comm.push_back(0);
-  comm.push_back(static_cast<uint8_t>(spec.channels));
-  streamgen::PutBE32(comm, spec.frames);
+  comm.push_back(static_cast<uint8_t>(shape.channels));
+  streamgen::PutBE32(comm, shape.frames);
   comm.push_back(0);
-  comm.push_back(static_cast<uint8_t>(spec.bits));
+  comm.push_back(static_cast<uint8_t>(shape.bits));
   PutRate22050(comm);
-  if (!spec.codec.empty()) {
-    comm.insert(comm.end(), spec.codec.begin(), spec.codec.end());
+  if (!shape.codec.empty()) {
+    comm.insert(comm.end(), shape.codec.begin(), shape.codec.end());
     comm.push_back(0);  // an empty name, padded
     comm.push_back(0);
   }
   ByteVector ssnd(8, 0);  // offset and block size
   ssnd.insert(ssnd.end(), data.begin(), data.end());
   ByteVector body;
-  const char* form = spec.codec.empty() ? "AIFF" : "AIFC";
+  const char* form = shape.codec.empty() ? "AIFF" : "AIFC";
   body.insert(body.end(), form, form + 4);
-  if (spec.soundFirst) PutChunk(body, "SSND", ssnd);
+  if (shape.soundFirst) PutChunk(body, "SSND", ssnd);
   PutChunk(body, "COMM", comm);
-  if (!spec.soundFirst) PutChunk(body, "SSND", ssnd);
+  if (!shape.soundFirst) PutChunk(body, "SSND", ssnd);
   ByteVector file;
   PutChunk(file, "FORM", body);
   return file;
