@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev libspng-dev
   ffmpeg libavcodec-dev libavutil-dev libavformat-dev libswscale-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool strace
 )
 missing=()
 for p in "${packages[@]}"; do
