@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 #include "stream/chunk_list.h"
 #include "stream/stream_clock.h"
@@ -124,9 +125,9 @@ int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::
   if (const int32_t r = IndexStreamFilm(file, extended, index); r != kOpenOk) return r;
   const still::Bytes fhdr = file.Peek(index.front().Offset, 44);
 
-  picture.PictureHeight = still::ReadBE32(fhdr, 28);
-  picture.PictureWidth = still::ReadBE32(fhdr, 32);
-  const int32_t frameCount = still::ReadBE32(fhdr, 40);
+  picture.PictureHeight = platform::BeS32(fhdr, 28);
+  picture.PictureWidth = platform::BeS32(fhdr, 32);
+  const int32_t frameCount = platform::BeS32(fhdr, 40);
   if (!still::AllocatePicture(picture)) return kOpenCannotAllocate;
   picture.Channels = still::ChannelOrder::RedHigh;
   auto context = CreateCinepakContext();
@@ -194,7 +195,7 @@ int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
 
   if (!TagAt(chunk, 16, "FRME")) return kNextNotFrame;
   s.FrameTicks = s.ClockTimed ? TimerTicksFor(s, film.ClockTicks) + std::min(s.FrameTicks, 0)
-                              : still::ReadBE32(chunk, 20);
+                              : platform::BeS32(chunk, 20);
   const int64_t frameLength = s.Extended ? int64_t{frameSize} : int64_t{frameSize} - 8;
   const auto length = static_cast<int32_t>(std::clamp<int64_t>(frameLength, INT32_MIN, INT32_MAX));
 
