@@ -17,6 +17,8 @@ TEST(BeBytes, BigEndianReadsAndSlack) {
   // Past the end reads as the zeroed slack after a file's data would.
   EXPECT_EQ(BeS32(b, 4), static_cast<int32_t>(0xFFFE0000u));
   EXPECT_EQ(Be16(b, 100), 0);
+  EXPECT_EQ(Be32(b, SIZE_MAX), 0u);  // an offset near the top of size_t does not wrap
+  EXPECT_EQ(Be16(b, SIZE_MAX), 0);
 }
 
 }  // namespace
