@@ -393,9 +393,9 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
   return kCinepakOk;
 }
 
-// Several strips as FFmpeg reads them (FORMATS 6.7): each header gives its rectangle, a top of
-// 0 meaning "below the previous strip, the bottom word a height"; ids are one byte and sizes 24
-// bits; strip i starts from strip i - 1's codebooks unless frame flag bit 0 says each strip
+// Several strips as FFmpeg reads them (docs/stream-files.md 4): each header gives its rectangle, a
+// top of 0 meaning "below the previous strip, the bottom word a height"; ids are one byte and sizes
+// 24 bits; strip i starts from strip i - 1's codebooks unless frame flag bit 0 says each strip
 // keeps its own.
 template <int Bpp>
 int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data, int64_t length,
@@ -455,7 +455,7 @@ int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data,
   return kCinepakOk;
 }
 
-enum class Strips { Specified, Extended };
+enum class Strips { Plain, Extended };
 
 template <Strips Kind, int Bpp>
 int32_t DecodeInto(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
@@ -504,7 +504,7 @@ std::unique_ptr<CinepakContext> CreateCinepakContext() {
 int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
                            std::span<uint8_t> pixels, uint32_t width, uint32_t height,
                            int32_t bitsPerPixel) {
-  return DecodeFrame<Strips::Specified>(context, data, length, pixels, width, height, bitsPerPixel);
+  return DecodeFrame<Strips::Plain>(context, data, length, pixels, width, height, bitsPerPixel);
 }
 
 int32_t DecodeCinepakFrameExtended(CinepakContext& context, std::span<const uint8_t> data,

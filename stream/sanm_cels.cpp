@@ -118,8 +118,9 @@ class Gatherer {
   std::vector<uint8_t> plut_;  // the channel's last PLUT chunk; it carries to later cels
 };
 
-// Chunk times where they increase (FORMATS 6.5); else each FRME's duration word, which real
-// streams give in ticks (48: 5 cels a second) or as 0; else the header's rate; else 15 a second.
+// Chunk times where they increase (docs/stream-files.md 2); else each FRME's duration word, which
+// real streams give in ticks (48: 5 cels a second) or as 0; else the header's rate; else 15 a
+// second.
 void TimeCels(SanmCels& s, const std::vector<uint32_t>& durations) {
   std::vector<FilmChunk> frames;
   for (size_t i = 0; i < s.Times.size(); ++i) {

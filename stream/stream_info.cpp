@@ -50,7 +50,7 @@ int32_t ReadFilmHeader(still::Bytes f, StreamInfo& info) {
 }
 
 // The plain walk: from the first-chunk offset, by each chunk's size.
-int32_t WalkSpecified(StreamFile& file, StreamInfo& info) {
+int32_t WalkPlain(StreamFile& file, StreamInfo& info) {
   const uint64_t fileSize = file.Size();
   int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met
   uint64_t pos = info.FirstChunk;
@@ -138,7 +138,7 @@ int32_t DescribeStreamFile(platform::FileHandle&& handle, StreamInfo& info, bool
   if (shdr && platform::BeS32(header, 20) != 2) return kOpenBadVersion;
   if (extended) return WalkExtended(file, info);
   info.FirstChunk = platform::Be32(header, 4);
-  return WalkSpecified(file, info);
+  return WalkPlain(file, info);
 }
 
 }  // namespace qm::stream

@@ -21,7 +21,8 @@ bool TagAt(still::Bytes buf, size_t offset, const char (&tag)[5]) {
 }
 
 // The stream header: "SHDR" and version 2. With Extended reading a file may also be a bare list
-// of chunks, as stream tools write them before weaving (FORMATS 6.1). Returns 0 or 2 or 3.
+// of chunks, as stream tools write them before weaving (docs/stream-files.md 1). Returns 0 or 2
+// or 3.
 int32_t CheckStreamHeader(StreamFile& file, bool extended) {
   const still::Bytes head = file.Peek(0, 24);
   if (!TagAt(head, 0, "SHDR")) {
@@ -188,7 +189,7 @@ int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
   if (delivered < std::min<uint32_t>(n, 8)) return kNextNoFilmChunk;
   const uint32_t frameSize = Be32(held, 24);
   // A real stream's writer may enlarge the chunk to swallow a block's end: the frame size says
-  // where the Cinepak data ends (FORMATS 6.6).
+  // where the Cinepak data ends (docs/stream-files.md 3).
   if (s.Extended && delivered >= 28 && delivered - 28 > frameSize) delivered = 28 + frameSize;
   const SpareBytes spare(held.data() + delivered);
   const still::Bytes chunk(held.data(), delivered + kChunkSpareBytes);
