@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/be_bytes.h"
 #include "sound/sound_decoder.h"
-#include "still/be_data.h"
 
 namespace qm::sound {
 namespace {
@@ -20,7 +20,7 @@ bool IsSound(const StreamChunk& c, const char (&subtype)[5]) {
 std::span<const uint8_t> SampleData(std::span<const uint8_t> file, const StreamChunk& c) {
   if (c.Size < kSsmpHeader) return {};
   const auto chunk = file.subspan(c.Offset, c.Size);
-  const auto actual = static_cast<uint32_t>(still::ReadBE32(chunk, 20));
+  const auto actual = platform::Be32(chunk, 20);
   return chunk.subspan(kSsmpHeader, std::min(actual, c.Size - kSsmpHeader));
 }
 

@@ -103,7 +103,7 @@ class SoundWindowTest : public QObject {
     w.Timer1Timer();
     QVERIFY(!w.Sound->Playing());
 
-    // Without Extended reading the window plays pictures only, as specified.
+    // Without Extended reading the window plays pictures only, as in plain reading.
     w.Unit().Viewer.extended = false;
     w.Button2Click();
     QVERIFY(!w.Sound->Playing());
