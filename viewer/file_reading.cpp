@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "disc/disc_image.h"
+#include "platform/be_bytes.h"
 #include "sound/aiff_file.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
@@ -40,8 +41,7 @@ void ClockTiming(const stream::FilmTrack& t, FileFacts& f) {
 bool StartsAsStream(stream::StreamFile& file) {
   const auto head = file.Peek(0, 4);
   if (head.size() < 4) return false;
-  const uint32_t tag =
-      uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
+  const uint32_t tag = platform::Be32(head, 0);
   for (const uint32_t t :
        {stream::ChunkTag("SHDR"), stream::ChunkTag("FILM"), stream::ChunkTag("SNDS"),
         stream::ChunkTag("SANM"), stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
