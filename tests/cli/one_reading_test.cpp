@@ -92,24 +92,29 @@ class OneReading : public ::testing::Test {
   static std::string Member(size_t i) { return "pack.big.big" + std::to_string(i); }
 };
 
+// Each door gives the same status and output for `other` as for `disk`, the path aside.
+void EveryDoorAgrees(const std::string& disk, const std::string& other) {
+  for (const std::vector<std::string>& door : {std::vector<std::string>{"info", "-x"},
+                                               {"info", "--json", "-x"},
+                                               {"probe", "-x"},
+                                               {"frames", "-x", "--format", "none"}}) {
+    SCOPED_TRACE(door[0] + " " + door[1]);
+    std::vector<std::string> onDisk = door, elsewhere = door;
+    onDisk.push_back(disk);
+    elsewhere.push_back(other);
+    const CliRun want = Cli(onDisk);
+    const CliRun got = Cli(elsewhere);
+    EXPECT_EQ(got.status, want.status) << got.err;
+    EXPECT_EQ(Replaced(got.out, other, disk), want.out);
+  }
+}
+
 TEST_F(OneReading, EveryDoorSaysTheSameOnDiskAndInsideAnImage) {
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
     const std::string disk = dir.Write(f.name, f.bytes);
     const std::string inside = image + "/" + f.name;
-    for (const std::vector<std::string>& door : {std::vector<std::string>{"info", "-x"},
-                                                 {"info", "--json", "-x"},
-                                                 {"probe", "-x"},
-                                                 {"frames", "-x", "--format", "none"}}) {
-      SCOPED_TRACE(door[0] + " " + door[1]);
-      std::vector<std::string> onDisk = door, inImage = door;
-      onDisk.push_back(disk);
-      inImage.push_back(inside);
-      const CliRun want = Cli(onDisk);
-      const CliRun got = Cli(inImage);
-      EXPECT_EQ(got.status, want.status) << got.err;
-      EXPECT_EQ(Replaced(got.out, inside, disk), want.out);
-    }
+    EveryDoorAgrees(disk, inside);
     const CliRun info = Cli({"info", "-x", disk});
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find(f.infoSays), std::string::npos) << info.out;
@@ -139,19 +144,7 @@ TEST_F(OneReading, EveryDoorSaysTheSameOfAnArchivesExtractedMembers) {
       SCOPED_TRACE(files[i].name);
       const std::string member = out + "/" + Member(i);
       ASSERT_EQ(ReadAll(member), files[i].bytes);
-      const std::string disk = dir.Write(files[i].name, files[i].bytes);
-      for (const std::vector<std::string>& door : {std::vector<std::string>{"info", "-x"},
-                                                   {"info", "--json", "-x"},
-                                                   {"probe", "-x"},
-                                                   {"frames", "-x", "--format", "none"}}) {
-        SCOPED_TRACE(door[0] + " " + door[1]);
-        std::vector<std::string> onDisk = door, asMember = door;
-        onDisk.push_back(disk);
-        asMember.push_back(member);
-        const CliRun want = Cli(onDisk), got = Cli(asMember);
-        EXPECT_EQ(got.status, want.status) << got.err;
-        EXPECT_EQ(Replaced(got.out, member, disk), want.out);
-      }
+      EveryDoorAgrees(dir.Write(files[i].name, files[i].bytes), member);
     }
   }
 }
