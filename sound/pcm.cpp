@@ -1,5 +1,5 @@
 // Uncompressed 3DO sound: signed, big-endian (the console's order), interleaved left, right.
-// An 8-bit sample is played as that byte followed by 8 zero bits. FORMATS.md 6.12.
+// An 8-bit sample is played as that byte followed by 8 zero bits. docs/stream-files.md 5.
 
 #include "sound/sound_decoder.h"
 

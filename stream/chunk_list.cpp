@@ -17,7 +17,8 @@ uint32_t BlockSizeOf(still::Bytes shdr) {
 }
 
 // A FILL chunk whose "size" reads as a chunk tag, is under 8 or runs past the block is the
-// bare 4-byte tag a writer leaves when fewer than 8 bytes of a block remain (FORMATS 6.1).
+// bare 4-byte tag a writer leaves when fewer than 8 bytes of a block remain
+// (docs/stream-files.md 1).
 bool PlausibleFillSize(uint32_t size, uint64_t blockLeft) {
   return size >= 8 && size <= blockLeft && !IsKnownChunkType(size);
 }

@@ -2,8 +2,9 @@
 // A stream's film as `video`, Save Video and `info --json` take it: found as the extended reader
 // finds it (the robust chunk walk, the film's channel up to the first GOTO), or by the plain
 // walk where that finds more frames (streams written for the plain reader, whose chunks may
-// follow each other at odd sizes), and each frame timed as playback times it (FORMATS 6.5).
-// Nothing is decoded here: the frames are read by opening the stream the same way.
+// follow each other at odd sizes), and each frame timed as playback times it
+// (docs/stream-files.md 2). Nothing is decoded here: the frames are read by opening the stream the
+// same way.
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 #include "still/chunk_walk.h"
 #include "stream/stream_clock.h"
 
@@ -69,8 +69,8 @@ class Gatherer {
     const std::span<const uint8_t> bytes(chunk_);
     if (IsSanm(c, "AHDR")) {
       out_.HasHeader = true;
-      out_.DeclaredFrames = static_cast<uint32_t>(still::ReadBE32(bytes, 28));
-      out_.DeclaredRate = static_cast<uint32_t>(still::ReadBE32(bytes, 32));
+      out_.DeclaredFrames = platform::Be32(bytes, 28);
+      out_.DeclaredRate = platform::Be32(bytes, 32);
     } else if (IsSanm(c, "ACCB")) {
       // Words a short ACCB lacks read as 0.
       std::array<uint8_t, kCcbWordsBytes> words{};
@@ -108,7 +108,7 @@ class Gatherer {
     f.pdat = Append(cels, body.subspan(pdat->offset, pdat->size), "PDAT");
     out_.List.frames.push_back(f);
     out_.Times.push_back(c.Time);
-    Durations.push_back(static_cast<uint32_t>(still::ReadBE32(bytes, 20)));
+    Durations.push_back(platform::Be32(bytes, 20));
   }
 
   StreamFile& file_;
@@ -118,8 +118,9 @@ class Gatherer {
   std::vector<uint8_t> plut_;  // the channel's last PLUT chunk; it carries to later cels
 };
 
-// Chunk times where they increase (FORMATS 6.5); else each FRME's duration word, which real
-// streams give in ticks (48: 5 cels a second) or as 0; else the header's rate; else 15 a second.
+// Chunk times where they increase (docs/stream-files.md 2); else each FRME's duration word, which
+// real streams give in ticks (48: 5 cels a second) or as 0; else the header's rate; else 15 a
+// second.
 void TimeCels(SanmCels& s, const std::vector<uint32_t>& durations) {
   std::vector<FilmChunk> frames;
   for (size_t i = 0; i < s.Times.size(); ++i) {

@@ -62,7 +62,7 @@ std::optional<int32_t> DisplayTrace::Code(std::string_view key) const {
   return std::nullopt;
 }
 
-int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
+int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitmap,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace) {
   DisplayTrace local;
   DisplayTrace& t = trace ? *trace : local;
@@ -80,7 +80,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
       frameBitmap.Height != v.picture.PictureHeight) {
     ResizeBitmap(frameBitmap, v.picture.PictureWidth, v.picture.PictureHeight);
   }
-  CopyShownPicture(v.picture, image1);
+  CopyShownPicture(v.picture, shownBitmap);
   return kDisplayShown;
 }
 
