@@ -329,9 +329,10 @@ FileReading::SoundResult FileReading::OpenChannel(std::optional<uint32_t> channe
     return sound::DecodeAiff(file, aiff, blocks.whole_, error) ? SoundResult::Ok
                                                                : SoundResult::CannotRead;
   }
-  // A stream's sound is decoded chunk by chunk as it is read.
-  if (!sound::LoadStreamFile(m.path, open, blocks.file_, error)) return SoundResult::CannotRead;
-  if (!blocks.source_.Open(blocks.file_.Bytes, blocks.file_.Chunks, channel, error)) {
+  // A stream's sound is decoded chunk by chunk as it is read, through the stream window.
+  stream::StreamFile file;
+  if (!sound::OpenSoundStream(open(), file, error)) return SoundResult::CannotRead;
+  if (!blocks.source_.Open(std::move(file), channel, error)) {
     return SoundResult::WrongInput;
   }
   blocks.streamed_ = true;
