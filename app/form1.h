@@ -74,8 +74,8 @@ class TForm1 : public QMainWindow {
   QAction* PictureWindow1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About2 = nullptr;
-  // Under the specified area: what the selected file is, or in one sentence why nothing shows,
-  // and the outcome of the last long command. The log keeps only its own lines.
+  // Under the plain window's controls: what the selected file is, or in one sentence why nothing
+  // shows, and the outcome of the last long command. The log keeps only its own lines.
   ElidedLabel* StatusLine = nullptr;
   // Options > Picture Window: the current picture, larger. Made hidden with the window.
   PictureWindow* Picture1 = nullptr;

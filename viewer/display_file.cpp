@@ -62,7 +62,7 @@ std::optional<int32_t> DisplayTrace::Code(std::string_view key) const {
   return std::nullopt;
 }
 
-int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
+int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitmap,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace) {
   int r = kDisplayNotShown;
   {
@@ -89,7 +89,7 @@ int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& image1, ScreenBi
       frameBitmap.Height != v.picture.PictureHeight) {
     ResizeBitmap(frameBitmap, v.picture.PictureWidth, v.picture.PictureHeight);
   }
-  CopyShownPicture(v.picture, image1);
+  CopyShownPicture(v.picture, shownBitmap);
   return kDisplayShown;
 }
 

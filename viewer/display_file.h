@@ -17,12 +17,12 @@ inline constexpr int kDisplayNotShown = 1;
 
 // Releases the previous picture, closes any open stream, then tries the readers in order
 // (the extended ones only when v.extended is on), the file opened and read once for all of them.
-// On 0 image1 holds the picture at its size (still pictures with bytes 0 and 2 exchanged,
+// On 0 shownBitmap holds the picture at its size (still pictures with bytes 0 and 2 exchanged,
 // stream frames unchanged, the fourth byte kept) and frameBitmap has the same size (its pixels
 // are playback's business: zero when it was resized, otherwise as playback left them). On 1
 // neither bitmap is touched. A cel whose depth code (PRE0 AND 7) is 0 or 7 gives 1 at once,
 // without trying the other readers.
-int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
+int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitmap,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace = nullptr);
 // The same on a file the caller opened (its archive probe and description read the same input).
 int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& image1, ScreenBitmap& frameBitmap,

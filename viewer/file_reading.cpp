@@ -7,6 +7,7 @@
 
 #include "disc/disc_image.h"
 #include "disc/image_container.h"
+#include "platform/be_bytes.h"
 #include "sound/aiff_file.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
@@ -40,8 +41,7 @@ void ClockTiming(const stream::FilmTrack& t, FileFacts& f) {
 bool StartsAsStream(stream::StreamFile& file) {
   const auto head = file.Peek(0, 4);
   if (head.size() < 4) return false;
-  const uint32_t tag =
-      uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
+  const uint32_t tag = platform::Be32(head, 0);
   for (const uint32_t t :
        {stream::ChunkTag("SHDR"), stream::ChunkTag("FILM"), stream::ChunkTag("SNDS"),
         stream::ChunkTag("SANM"), stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
@@ -347,9 +347,10 @@ FileReading::SoundResult FileReading::OpenChannel(std::optional<uint32_t> channe
     return sound::DecodeAiff(file, aiff, blocks.whole_, error) ? SoundResult::Ok
                                                                : SoundResult::CannotRead;
   }
-  // A stream's sound is decoded chunk by chunk as it is read.
-  if (!sound::LoadStreamFile(m.path, open, blocks.file_, error)) return SoundResult::CannotRead;
-  if (!blocks.source_.Open(blocks.file_.Bytes, blocks.file_.Chunks, channel, error)) {
+  // A stream's sound is decoded chunk by chunk as it is read, through the stream window.
+  stream::StreamFile file;
+  if (!sound::OpenSoundStream(open(), file, error)) return SoundResult::CannotRead;
+  if (!blocks.source_.Open(std::move(file), channel, error)) {
     return SoundResult::WrongInput;
   }
   blocks.streamed_ = true;

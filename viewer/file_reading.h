@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "disc/image_cache.h"
-#include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "viewer/file_facts.h"
 #include "viewer/file_input.h"
@@ -54,14 +53,13 @@ class PictureSequence {
 class SoundBlocks {
  public:
   SoundBlocks() = default;
-  SoundBlocks(const SoundBlocks&) = delete;  // the decoder points into the file it holds
+  SoundBlocks(const SoundBlocks&) = delete;  // it holds the stream open
   SoundBlocks& operator=(const SoundBlocks&) = delete;
   // Appends up to `frames` sample frames (interleaved) to `out`; how many, 0 at the end.
   uint64_t Read(uint64_t frames, std::vector<int16_t>& out);
 
  private:
   friend class FileReading;
-  sound::StreamFile file_;
   sound::SoundSource source_;
   bool streamed_ = false;
   std::vector<int16_t> whole_;  // a sound file's samples, decoded whole
