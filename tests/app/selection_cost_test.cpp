@@ -3,9 +3,9 @@
 // viewer counts its opens and reads; the process's own read count (/proc/self/io) shows that no
 // other part of the window read the file behind the viewer's back.
 
-#include <QFile>
 #include <QTest>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/form1.h"
@@ -17,11 +17,9 @@ namespace t = qm::app::testing;
 
 namespace {
 
-Bytes Sample(const char* name) {
-  QFile file(QStringLiteral(QM_SAMPLES_DIR "/") + QString::fromLatin1(name));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("missing sample");
-  const QByteArray data = file.readAll();
-  return Bytes(data.begin(), data.end());
+Bytes Sample(const std::string& name) {
+  std::ifstream in(QM_SAMPLES_DIR "/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 // Bytes this process's read calls delivered so far.
