@@ -54,8 +54,7 @@ platform::FileHandle OpenEntry(const DiscImage& image, const ImagePath& at,
     return {};
   }
   const ImageContainer& c = image.Container();
-  platform::FileHandle window =
-      platform::FileHandle::OpenWindow(c.dataPath, c.map, entry->dataStart, entry->byteCount);
+  platform::FileHandle window = c.file.WindowOn(c.map, entry->dataStart, entry->byteCount);
   if (!window.IsOpen()) error = "cannot open " + c.dataPath + ": " + std::strerror(errno);
   return window;
 }

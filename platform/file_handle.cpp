@@ -99,6 +99,13 @@ FileHandle FileHandle::Duplicate() const {
   return copy;
 }
 
+FileHandle FileHandle::WindowOn(const SectorMap& map, uint64_t start, uint64_t length) const {
+  if (fd_ < 0 || held_) return FileHandle();
+  FileHandle window(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  if (window.IsOpen()) window.window_ = Window{map, start, length, 0};
+  return window;
+}
+
 int64_t FileHandle::ReadHeld(uint64_t offset, std::span<uint8_t> buffer) const {
   const std::vector<uint8_t>& bytes = *held_->bytes;
   if (offset >= bytes.size()) return 0;

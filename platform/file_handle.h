@@ -37,6 +37,9 @@ class FileHandle {
   // A file's bytes already read into memory, read as the file itself (from its start; it cannot
   // be written): a file read once can be handed to each of its readers without another read.
   static FileHandle OverBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
+  // A window (as OpenWindow) on this open image file, without opening it again: the files of a
+  // disc image opened once are read in place through it.
+  FileHandle WindowOn(const SectorMap& map, uint64_t start, uint64_t length) const;
   // Another handle on the same open file, at its start, without opening the file again. Both
   // share the system's file position: a reader that uses Read seeks first.
   FileHandle Duplicate() const;

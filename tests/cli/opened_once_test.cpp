@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "tools/disc/disc_builder.h"
 
 namespace qm::cli {
 namespace {
@@ -122,6 +123,28 @@ TEST(OpenedOnce, EachDoorOpensTheFileOnceAndReadsNoByteTwice) {
       EXPECT_GT(cost.bytes, 0u);
       EXPECT_LE(cost.bytes, bytes.size());
     }
+  }
+}
+
+TEST(OpenedOnce, AFileInsideADiscImageOpensTheImageOnce) {
+  TempDir dir;
+  const viewer::testing::Bytes film = ReadAll(std::string(QM_SAMPLES_DIR) + "/mandelbrot-zoom.str");
+  const std::string image = dir.Write(
+      "game.iso",
+      discgen::BuildDisc(discgen::Node::Dir("", {discgen::Node::File("film.str", film)})));
+  const std::string inside = image + "/film.str";
+  for (const std::vector<std::string>& door : std::vector<std::vector<std::string>>{
+           {"info", "-x", inside},
+           {"info", "--json", "-x", inside},
+           {"probe", "-x", inside},
+           {"frames", "-x", "--format", "none", inside},
+       }) {
+    SCOPED_TRACE(door[0] + " " + door[1]);
+    const FileCost cost = CliCost(door, image, dir);
+    EXPECT_EQ(cost.opens, 1);
+    // Besides the film, the image's label and its folder are read (each a 2048-byte block).
+    EXPECT_GE(cost.bytes, film.size());
+    EXPECT_LE(cost.bytes, film.size() + 4 * 2048);
   }
 }
 
