@@ -178,7 +178,8 @@ class TForm1 : public QMainWindow {
   QAction* AddCommand(QWidget* menu, const char* name, const QString& caption, Handler handler);
   int DisplayNative(const std::string& name, viewer::DisplayTrace* trace = nullptr);
   // Keeps what the selection showed, for the status lines and the picture window.
-  void NoteShown(const QString& name, const std::string& native, const viewer::DisplayTrace& trace);
+  void NoteShown(const QString& name, const std::shared_ptr<viewer::FileInput>& input,
+                 const viewer::DisplayTrace& trace);
   void SetImage1Visible(bool visible);
   bool SoundOnlyShown() const;  // a stream of sound only is selected (Extended reading)
   QString AskLogPath();

@@ -14,11 +14,6 @@
 namespace qm::exporter {
 namespace {
 
-// The 3DO shows at most 640 x 480 pixels. The lossless encoder sets aside its worst case, over 60
-// bytes a pixel, for every picture: a film header that declares a far larger picture would cost
-// gigabytes for a file of a few hundred bytes, so such a film is refused.
-constexpr int64_t kMaxVideoPixels = 1024 * 1024;
-
 ExportResult Refuse(ExportStatus status, std::string why) {
   ExportResult r;
   r.Status = status;
@@ -118,11 +113,11 @@ ExportResult ExportVideo(const std::string& /*stream*/,
   if (!stream::FindFilmTrack(walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);
   }
-  if (int64_t{track.Width} * track.Height > kMaxVideoPixels) {
+  if (int64_t{track.Width} * track.Height > stream::kMaxConvertedFilmPixels) {
     return Refuse(ExportStatus::WrongInput,
                   "film of " + std::to_string(track.Width) + " x " + std::to_string(track.Height) +
-                      " pixels: a video takes at most " + std::to_string(kMaxVideoPixels) +
-                      " pixels a picture");
+                      " pixels: a video takes at most " +
+                      std::to_string(stream::kMaxConvertedFilmPixels) + " pixels a picture");
   }
   FilmFrames decoder;
   if (!decoder.Open(open(), track, error)) return Refuse(ExportStatus::WrongInput, error);

@@ -57,9 +57,9 @@ bool SizeAcceptable(int64_t length, const PictureBuffer& picture, const PixelDat
 // Rows come in pairs: one 32-bit word per column holds the upper row's pixel, then the lower's.
 void ConvertRowPair(const uint8_t* p, uint32_t* upper, uint32_t* lower, size_t width) {
   for (size_t x = 0; x < width; ++x) {
-    upper[x] = Rgb555ToPixel(static_cast<uint16_t>((p[4 * x] << 8) | p[4 * x + 1]));
+    upper[x] = Rgb555ToPixel(platform::LoadBe16(p + 4 * x));
     if (lower != nullptr) {
-      lower[x] = Rgb555ToPixel(static_cast<uint16_t>((p[4 * x + 2] << 8) | p[4 * x + 3]));
+      lower[x] = Rgb555ToPixel(platform::LoadBe16(p + 4 * x + 2));
     }
   }
 }

@@ -21,6 +21,13 @@ namespace qm::stream {
 inline constexpr int64_t kFilmUnitsPerSecond = 1200;
 inline constexpr int64_t kFilmUnitsPerTick = 5;
 
+// The largest film picture that probe decodes and that becomes a video: 1024 x 1024, far beyond
+// the 3DO's 640 x 480. A film header of a few hundred bytes may declare any size the picture
+// buffer takes (still::kMaxPicturePixels), and decoding or encoding such a film would cost
+// gigabytes (the lossless video encoder sets aside over 60 bytes a pixel); the window still
+// shows it.
+inline constexpr int64_t kMaxConvertedFilmPixels = int64_t{1} << 20;
+
 struct FilmFrameTime {
   int64_t Start = 0;   // 1/1200 s
   int64_t Length = 0;  // until the next frame; the last: the usual spacing

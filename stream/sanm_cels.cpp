@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/be_bytes.h"
+#include "still/ccb_fields.h"
 #include "still/chunk_walk.h"
 #include "stream/stream_clock.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr uint32_t kMaxSanmChunk = 1000000;
 constexpr size_t kCcbWordsBytes = 17 * 4;  // an ACCB's body: the CCB words
 constexpr size_t kFrameDataAt = 24;        // an FRME's embedded chunks, behind its duration word
+constexpr size_t kCcbChunkBytes = still::ccb::kFlagsOffset + kCcbWordsBytes;
 
 bool IsSanm(const StreamChunk& c, const char (&subtype)[5]) {
   return c.Type == ChunkTag("SANM") && c.Subtype == ChunkTag(subtype);
@@ -49,9 +51,9 @@ still::ChunkRef Append(std::vector<uint8_t>& out, std::span<const uint8_t> chunk
 }
 
 // The CCB words of an ACCB as a cel file's "CCB " chunk: tag, size 80, version 0, the words.
-std::array<uint8_t, 80> CcbChunk(std::span<const uint8_t> words) {
-  std::array<uint8_t, 80> c{'C', 'C', 'B', ' ', 0, 0, 0, 80};
-  std::copy(words.begin(), words.end(), c.begin() + 12);
+std::array<uint8_t, kCcbChunkBytes> CcbChunk(std::span<const uint8_t> words) {
+  std::array<uint8_t, kCcbChunkBytes> c{'C', 'C', 'B', ' ', 0, 0, 0, kCcbChunkBytes};
+  std::copy(words.begin(), words.end(), c.begin() + still::ccb::kFlagsOffset);
   return c;
 }
 
@@ -114,7 +116,7 @@ class Gatherer {
   StreamFile& file_;
   SanmCels& out_;
   std::vector<uint8_t> chunk_;
-  std::optional<std::array<uint8_t, 80>> ccb_;
+  std::optional<std::array<uint8_t, kCcbChunkBytes>> ccb_;
   std::vector<uint8_t> plut_;  // the channel's last PLUT chunk; it carries to later cels
 };
 

@@ -46,7 +46,7 @@ bool StartsAsStream(stream::StreamFile& file) {
 int32_t OpenSanm(FileInput& input, stream::StreamFile& file, stream::StreamChunkList& list,
                  bool& silent, uint64_t limit = UINT64_MAX) {
   silent = false;
-  if (!file.Open(std::move(input.File()))) return stream::kSanmCannotOpen;
+  if (!file.Open(input.File())) return stream::kSanmCannotOpen;
   silent = true;
   if (!StartsAsStream(file)) return stream::kSanmNoCels;
   if (!stream::ListStreamChunks(file, list, limit)) return stream::kSanmNoMemory;

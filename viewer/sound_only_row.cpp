@@ -58,7 +58,7 @@ int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& sil
                       uint64_t limit = UINT64_MAX) {
   stream::StreamFile file;
   silent = false;
-  if (!file.Open(std::move(input.File()))) return kSoundCannotOpen;
+  if (!file.Open(input.File())) return kSoundCannotOpen;
   silent = true;
   if (!StartsAsStream(file)) return kSoundNoHeader;
   if (!stream::ListStreamChunks(file, list, limit)) {
