@@ -67,7 +67,7 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitm
   int r = kDisplayNotShown;
   {
     FileInput input(name, v.extended, &v.fileBytes, v.images.get(), v.reads);
-    r = DisplayFile(v, input, image1, frameBitmap, trace);
+    r = DisplayFile(v, input, shownBitmap, frameBitmap, trace);
   }
   // The file's bytes are kept for the next file only while they are of a picture's size: a
   // window that once looked at a 100 MB stream should not hold its bytes from then on.
@@ -75,8 +75,8 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitm
   return r;
 }
 
-int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& image1, ScreenBitmap& frameBitmap,
-                DisplayTrace* trace) {
+int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& shownBitmap,
+                ScreenBitmap& frameBitmap, DisplayTrace* trace) {
   DisplayTrace local;
   DisplayTrace& t = trace ? *trace : local;
   t = DisplayTrace{};

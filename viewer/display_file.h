@@ -25,8 +25,8 @@ inline constexpr int kDisplayNotShown = 1;
 int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitmap,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace = nullptr);
 // The same on a file the caller opened (its archive probe and description read the same input).
-int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& image1, ScreenBitmap& frameBitmap,
-                DisplayTrace* trace = nullptr);
+int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& shownBitmap,
+                ScreenBitmap& frameBitmap, DisplayTrace* trace = nullptr);
 
 // The same cascade without allocating or decoding a picture, for `probe` and `info`: each reader
 // answers as far as its headers tell (a stream whose first frame would not decode still gives
