@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "export/video_writer.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tools/stream/cinepak_frame_builder.h"
@@ -100,21 +101,9 @@ struct Run {
 
 Run RunCli(const char* cli, const char* command, const std::string& out,
            const std::string& stream) {
-  std::fflush(stdout);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(cli, cli, command, "-o", out.c_str(), stream.c_str(), nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage use {};
-  ::wait4(pid, &status, 0, &use);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s %s failed\n", command, stream.c_str());
-  }
-  return {static_cast<double>(use.ru_maxrss) / 1024, s};
+  const qm::bench::ChildRun run = qm::bench::RunChild({cli, command, "-o", out, stream}, true);
+  if (!run.Ok()) std::fprintf(stderr, "%s %s failed\n", command, stream.c_str());
+  return {static_cast<double>(run.maxRssKb) / 1024, run.seconds};
 }
 
 double Mb(const std::string& path) { return static_cast<double>(fs::file_size(path)) / (1 << 20); }
