@@ -41,10 +41,10 @@ inline ChildRun RunChild(const std::vector<std::string>& args, bool keepOutput =
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  ChildRun r;
   int status = 0;
   rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  ChildRun r;
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const auto cpu = [](const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
