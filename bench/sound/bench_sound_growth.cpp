@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "export/video_writer.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tools/stream/cinepak_frame_builder.h"
@@ -100,21 +101,9 @@ struct Run {
 
 Run RunCli(const char* cli, const char* command, const std::string& out,
            const std::string& stream) {
-  std::fflush(stdout);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(cli, cli, command, "-o", out.c_str(), stream.c_str(), nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage use {};
-  ::wait4(pid, &status, 0, &use);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s %s failed\n", command, stream.c_str());
-  }
-  return {static_cast<double>(use.ru_maxrss) / 1024, s};
+  const qm::bench::ChildRun run = qm::bench::RunChild({cli, command, "-o", out, stream}, true);
+  if (!run.Ok()) std::fprintf(stderr, "%s %s failed\n", command, stream.c_str());
+  return {static_cast<double>(run.maxRssKb) / 1024, run.seconds};
 }
 
 double Mb(const std::string& path) { return static_cast<double>(fs::file_size(path)) / (1 << 20); }
@@ -125,17 +114,13 @@ int main(int argc, char** argv) {
   const fs::path dir =
       fs::temp_directory_path() / ("qm-bench-growth-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  double shortest[2] = {1e30, 1e30};
-  for (int round = 0; round < 3; ++round) {
-    shortest[0] = std::min(shortest[0], VideoSoundSeconds((dir / "a.mkv").string(), 2));
-    shortest[1] = std::min(shortest[1], VideoSoundSeconds((dir / "b.mkv").string(), 8));
-  }
-  std::printf(
-      "video sound after the last picture: 2 min %.2f s, 8 min %.2f s, ratio %.2f "
-      "(target near 4, linear)\n",
-      shortest[0], shortest[1], shortest[1] / shortest[0]);
-
+  // The commands first: a child's peak counts what it was forked from, so the benchmark's own
+  // peak, printed, is kept small until they have run.
   const char* cli = argc > 1 ? argv[1] : QM_CLI_PATH;
+  struct rusage self {};
+  ::getrusage(RUSAGE_SELF, &self);
+  std::printf("the benchmark's own peak memory before the commands: %.0f MB\n",
+              static_cast<double>(self.ru_maxrss) / 1024);
   const int minutes[3] = {5, 20, 60};
   Run audio[3], video[3];
   for (int k = 0; k < 3; ++k) {
@@ -156,6 +141,16 @@ int main(int argc, char** argv) {
       "time: audio %.1f, video %.1f (12 is linear)\n",
       audio[2].peakMb / audio[0].peakMb, video[2].peakMb / video[0].peakMb,
       audio[2].seconds / audio[0].seconds, video[2].seconds / video[0].seconds);
+
+  double shortest[2] = {1e30, 1e30};
+  for (int round = 0; round < 3; ++round) {
+    shortest[0] = std::min(shortest[0], VideoSoundSeconds((dir / "a.mkv").string(), 2));
+    shortest[1] = std::min(shortest[1], VideoSoundSeconds((dir / "b.mkv").string(), 8));
+  }
+  std::printf(
+      "video sound after the last picture: 2 min %.2f s, 8 min %.2f s, ratio %.2f "
+      "(target near 4, linear)\n",
+      shortest[0], shortest[1], shortest[1] / shortest[0]);
   fs::remove_all(dir);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sound/sound_decoder.h"
 #include "sound/stream_file.h"
 #include "tests/common/temp_dir.h"
 #include "tests/sound/sound_fixtures.h"
@@ -138,6 +139,32 @@ TEST(StreamSound, ReadInPiecesGivesWhatTheWholeGives) {
       EXPECT_EQ(pieces, whole.Samples) << "pieces of " << piece;
       EXPECT_EQ(source.Read(piece, pieces), 0u);
     }
+  }
+}
+
+// An SSMP chunk larger than the stream window (a stream of 256 KB blocks) is decoded a window at a
+// time: the pieces give what decoding the chunk whole gives, whatever the codec carries between
+// them.
+TEST(StreamSound, AChunkLargerThanTheWindowDecodesAsAWhole) {
+  struct Case {
+    char codec[5];
+    uint32_t channels;
+  };
+  ByteVector data(200'003);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+  for (const Case& c : {Case{"SDX2", 2}, Case{"ADP4", 1}, Case{"\0\0\0\0", 2}}) {
+    SCOPED_TRACE(c.codec);
+    testing::TimedStream s(256 * 1024);
+    s.SoundHeader(0, 22050, c.channels, 16, c.codec, 0);
+    s.Samples(0, 1, data);
+    StreamSound out;
+    std::string error;
+    ASSERT_TRUE(Decode(s.Bytes(), std::nullopt, out, error)) << error;
+    SoundDecoder whole(out.Source.Header);
+    std::vector<int16_t> expected;
+    whole.Decode(data, expected);
+    expected.resize(expected.size() / c.channels * c.channels);
+    EXPECT_EQ(out.Samples, expected);
   }
 }
 
