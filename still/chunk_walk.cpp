@@ -37,6 +37,10 @@ bool WalkRange(std::span<const uint8_t> file, size_t begin, size_t end, ChunkLis
 
 }  // namespace
 
+bool OpensWithChunk(std::span<const uint8_t> head) {
+  return head.size() >= kHeaderBytes && platform::Be32(head, 4) >= kHeaderBytes;
+}
+
 ChunkList WalkChunks(std::span<const uint8_t> file) {
   ChunkList list;
   list.endedEarly = !WalkRange(file, 0, file.size(), list, 0);

@@ -29,6 +29,8 @@ struct ChunkList {
 // Chunks start at multiples of 4. A chunk whose size runs past the end is kept, cut at the end,
 // and ends the walk; a size below 8 ends it before that chunk.
 ChunkList WalkChunks(std::span<const uint8_t> file);
+// Whether the walk finds a first chunk: the file's first bytes are a chunk header.
+bool OpensWithChunk(std::span<const uint8_t> head);
 
 // The body of a chunk as its own span.
 inline std::span<const uint8_t> ChunkBody(std::span<const uint8_t> file, const ChunkRef& c) {

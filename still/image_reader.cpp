@@ -126,6 +126,11 @@ int32_t LoadImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileByte
   return kImageRead;
 }
 
+bool HasBannerHeader(std::span<const uint8_t> head) {
+  return head.size() >= sizeof kBannerMagic &&
+         std::memcmp(head.data(), kBannerMagic, sizeof kBannerMagic) == 0;
+}
+
 bool BannerIsShort(std::span<const uint8_t> fileBytes) {
   PictureBuffer probe;
   PixelData where{};

@@ -34,6 +34,9 @@ int32_t CheckImageBytes(PictureBuffer& picture, std::span<const uint8_t> fileByt
 // check refuses it: real BannerScreens hold exactly 24 + 2 x w x h bytes (the check counts from
 // byte 84), or end inside the last row of an odd height. Extended reading reads them.
 bool BannerIsShort(std::span<const uint8_t> fileBytes);
+// Whether the file's first bytes are a banner's header: without it and without an IMAG chunk,
+// no file is an image.
+bool HasBannerHeader(std::span<const uint8_t> head);
 
 // Reads such a banner as far as its file goes, the missing pixels black; with check, only sets
 // the size (nothing allocated or converted). kImageNotImage for any other file.

@@ -17,6 +17,7 @@
 #include "still/cel_extra.h"
 #include "still/cel_frames.h"
 #include "still/cel_reader.h"
+#include "still/chunk_walk.h"
 #include "viewer/cel_playback.h"
 #include "viewer/reader_row.h"
 #include "viewer/viewer_state.h"
@@ -37,6 +38,14 @@ int32_t BytesCode(FileInput& input) {
 
 bool CcbFirst(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "CCB ", 4) == 0;
+}
+
+// Every cel these rows take is found by a chunk walk from the file's start or opens with its
+// CCB: a file whose first bytes are neither is known from its head, and never read whole.
+bool NoCelWalk(FileInput& input) {
+  if (input.HeadResult() != still::WholeFileResult::Read) return false;
+  const auto head = input.Head();
+  return !CcbFirst(head) && !still::OpensWithChunk(head);
 }
 
 bool DepthValid(const ViewerState& v) {
@@ -100,7 +109,7 @@ int32_t LoadFirstCel(ViewerState& v, std::span<const uint8_t> bytes) {
 
 RowResult ReadCelFrames(RowContext& c) {
   // A stream holds no cel file: its film is the stream row's, read through its chunk walk.
-  if (c.StreamFirst()) return RowResult::Refused;
+  if (c.StreamFirst() || NoCelWalk(c.input)) return RowResult::Refused;
   int32_t r = BytesCode(c.input);
   still::CelExtraFacts facts;
   if (r == still::kCelRead) {
@@ -131,7 +140,7 @@ RowResult ReadCelFrames(RowContext& c) {
 // row, read as before.
 template <bool (*Takes)(std::span<const uint8_t>)>
 RowResult ReadCelExtended(RowContext& c) {
-  if (c.StreamFirst()) return RowResult::Refused;
+  if (c.StreamFirst() || NoCelWalk(c.input)) return RowResult::Refused;
   int32_t r = BytesCode(c.input);
   if (r == still::kCelRead) {
     if (!Takes(c.input.Bytes())) return RowResult::Refused;
@@ -160,12 +169,12 @@ RowResult ReadCelExtended(RowContext& c) {
 }
 
 bool RecognisesFrames(FileInput& input) {
-  return input.BytesResult() == still::WholeFileResult::Read &&
+  return !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Frames;
 }
 
 bool RecognisesLrform(FileInput& input) {
-  return input.BytesResult() == still::WholeFileResult::Read &&
+  return !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Lrform;
 }
 
@@ -175,7 +184,8 @@ bool EndsMidWordOnly(std::span<const uint8_t> bytes) {
 }
 
 bool RecognisesMidWordEnd(FileInput& input) {
-  return input.BytesResult() == still::WholeFileResult::Read && EndsMidWordOnly(input.Bytes());
+  return !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
+         EndsMidWordOnly(input.Bytes());
 }
 
 constexpr ReaderStage kFramesStages[] = {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "still/be_data.h"
 #include "viewer/image_folders.h"
 
 namespace qm::viewer {
@@ -57,6 +58,43 @@ std::span<const uint8_t> FileInput::Held() {
 platform::FileHandle FileInput::File() {
   if (Hold()) return platform::FileHandle::OverBytes(held_);
   return Opened().Duplicate();
+}
+
+bool FileInput::HoldsWordTag(const char (&tag)[5]) {
+  const auto found = [&](std::span<const uint8_t> b) {
+    return still::FindChunkTag(b, static_cast<int32_t>(b.size()), tag) >= 0;
+  };
+  if (bytesRead_ || Hold()) return found(Bytes());
+  // Several rows ask for the same word: the file is searched once.
+  const std::string word(tag, 4);
+  for (const auto& [seen, in] : wordsSearched_) {
+    if (seen == word) return in;
+  }
+  const bool in = SearchWordTag(tag);
+  wordsSearched_.emplace_back(word, in);
+  return in;
+}
+
+bool FileInput::SearchWordTag(const char (&tag)[5]) {
+  const auto found = [&](std::span<const uint8_t> b) {
+    return still::FindChunkTag(b, static_cast<int32_t>(b.size()), tag) >= 0;
+  };
+  platform::FileHandle file = Opened().Duplicate();
+  if (!file.IsOpen() || file.Length() > still::kMaxStillFileBytes) return false;
+  // A whole number of words, so that every window starts on a word boundary.
+  std::vector<uint8_t> window(size_t{1} << 20);
+  for (uint64_t at = 0;;) {
+    size_t filled = 0;
+    while (filled < window.size()) {
+      const int64_t got = file.ReadAt(at + filled, std::span(window).subspan(filled));
+      if (got <= 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    if (count_) count_->bytes += filled;
+    if (found(std::span<const uint8_t>(window).first(filled))) return true;
+    if (filled < window.size()) return false;
+    at += filled;
+  }
 }
 
 void FileInput::ReadBytes() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disc/image_cache.h"
@@ -64,6 +65,11 @@ class FileInput {
   // The file's length, or -1 when it cannot be opened.
   int64_t Length();
 
+  // Whether the file holds `tag` on a word boundary, as the IMAG reader searches it: a file
+  // too large to hold is searched a window at a time, so that one holding no such word is never
+  // read whole (nor kept in memory).
+  bool HoldsWordTag(const char (&tag)[5]);
+
   // The whole file when it is of a size to be held (kHeldBytes), else nothing.
   std::span<const uint8_t> Held();
 
@@ -73,6 +79,7 @@ class FileInput {
 
  private:
   platform::FileHandle& Opened();
+  bool SearchWordTag(const char (&tag)[5]);
   bool Hold();
   void ReadBytes();
   void ReadHead();
@@ -91,7 +98,9 @@ class FileInput {
   still::WholeFileResult headResult_ = still::WholeFileResult::CannotOpen;
   std::vector<uint8_t> head_;
   still::WholeFileResult bytesResult_ = still::WholeFileResult::CannotOpen;
-  std::vector<uint8_t> large_;  // a file over kHeldBytes, read whole for a still reader
+  std::vector<uint8_t> large_;
+  std::vector<std::pair<std::string, bool>>
+      wordsSearched_;  // a file over kHeldBytes, read whole for a still reader
 };
 
 }  // namespace qm::viewer

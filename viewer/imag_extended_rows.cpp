@@ -9,9 +9,15 @@
 namespace qm::viewer {
 namespace {
 
+// Every IMAG lies on a word boundary: a file without the word is none of these rows', known
+// without reading it whole.
+bool NoImagIn(FileInput& input) {
+  return input.HeadResult() == still::WholeFileResult::Read && !input.HoldsWordTag("IMAG");
+}
+
 template <still::ImagExtra Kind>
 RowResult ReadImag(RowContext& c) {
-  if (c.StreamFirst()) return RowResult::Refused;
+  if (c.StreamFirst() || NoImagIn(c.input)) return RowResult::Refused;
   int32_t r = still::kImagXRead;
   still::ImagFacts facts;
   switch (c.input.BytesResult()) {
@@ -40,7 +46,7 @@ RowResult ReadImag(RowContext& c) {
 
 template <still::ImagExtra Kind>
 bool Recognises(FileInput& input) {
-  return input.BytesResult() == still::WholeFileResult::Read &&
+  return !NoImagIn(input) && input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeImag(input.Bytes()).extra == Kind;
 }
 

@@ -26,17 +26,27 @@ void FillFacts(RowContext& c, FileKind kind) {
   f.pictureTimesMs = {0};
 }
 
+// Neither a banner header nor an IMAG word: no image, said without reading the file whole.
+bool HoldsNoImage(FileInput& input) {
+  return input.HeadResult() == still::WholeFileResult::Read &&
+         !still::HasBannerHeader(input.Head()) && !input.HoldsWordTag("IMAG");
+}
+
+// The reader's answer; the whole file is read only for a file that may be an image.
+int32_t ImageAnswer(RowContext& c) {
+  if (HoldsNoImage(c.input)) return still::kImageNotImage;
+  switch (c.input.BytesResult()) {
+    case still::WholeFileResult::CannotOpen: return still::kImageCannotOpen;
+    case still::WholeFileResult::TooLong: return still::kImageFileTooLong;
+    case still::WholeFileResult::Read: break;
+  }
+  return c.mode == ReadMode::Show ? still::LoadImageBytes(c.v.picture, c.input.Bytes())
+                                  : still::CheckImageBytes(c.v.picture, c.input.Bytes());
+}
+
 RowResult ReadImage(RowContext& c) {
   if (c.StreamFirst()) return RowResult::Refused;
-  int32_t r = still::kImageRead;
-  switch (c.input.BytesResult()) {
-    case still::WholeFileResult::CannotOpen: r = still::kImageCannotOpen; break;
-    case still::WholeFileResult::TooLong: r = still::kImageFileTooLong; break;
-    case still::WholeFileResult::Read:
-      r = c.mode == ReadMode::Show ? still::LoadImageBytes(c.v.picture, c.input.Bytes())
-                                   : still::CheckImageBytes(c.v.picture, c.input.Bytes());
-      break;
-  }
+  const int32_t r = ImageAnswer(c);
   if (c.Answer(0, r) != still::kImageRead) return RowResult::Refused;
   const auto bytes = c.input.Bytes();
   const bool imag = still::FindChunkTag(bytes, static_cast<int32_t>(bytes.size()), "IMAG") >= 0;
@@ -54,7 +64,7 @@ constexpr ReaderStage kShortBannerStages[] = {
 };
 
 RowResult ReadShortBanner(RowContext& c) {
-  if (c.StreamFirst()) return RowResult::Refused;
+  if (c.StreamFirst() || !still::HasBannerHeader(c.input.Head())) return RowResult::Refused;
   if (c.input.BytesResult() != still::WholeFileResult::Read) return RowResult::Refused;
   const auto bytes = c.input.Bytes();
   // Any file but a short banner leaves no answer: the row is silent, as if absent.
@@ -72,7 +82,8 @@ RowResult ReadShortBanner(RowContext& c) {
 }
 
 bool RecognisesShortBanner(FileInput& input) {
-  return input.BytesResult() == still::WholeFileResult::Read && still::BannerIsShort(input.Bytes());
+  return still::HasBannerHeader(input.Head()) &&
+         input.BytesResult() == still::WholeFileResult::Read && still::BannerIsShort(input.Bytes());
 }
 
 }  // namespace

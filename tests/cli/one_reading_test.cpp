@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "cli_run.h"
 #include "tests/sound/aiff_fixtures.h"
@@ -241,6 +242,40 @@ TEST_F(OneReading, DescribingALargeStreamReadsAHeadOfIt) {
     EXPECT_LT(r.bytesRead - base.bytesRead, 2'000'000)
         << r.bytesRead << " against " << base.bytesRead;
   }
+}
+
+// A 90 MB file that is nothing quillmoor reads (zeros, sparse on disk, under the still readers'
+// 100,000,000-byte limit) is told from its head and passes a window at a time: no door holds it
+// in memory. With an IMAG chunk at its very end the image row still finds it.
+TEST_F(OneReading, AFileOfNoPictureIsNeverHeldWhole) {
+  constexpr off_t kLength = 90'000'000;
+  const std::string zeros = dir.Write("zeros.bin", Bytes(16, 0));
+  ASSERT_EQ(::truncate(zeros.c_str(), kLength), 0);
+  for (const std::vector<std::string>& door : {std::vector<std::string>{"info"},
+                                               {"info", "-x"},
+                                               {"info", "--json"},
+                                               {"info", "--json", "-x"},
+                                               {"probe"},
+                                               {"probe", "-x"},
+                                               {"audio", "-o", dir.File("z.wav")},
+                                               {"convert", "-x", "-o", dir.File("z.bmp")}}) {
+    std::vector<std::string> run = door;
+    run.push_back(zeros);
+    SCOPED_TRACE(run[0] + " " + run[1]);
+    EXPECT_LT(Cli(run).maxRssKb, 30'000);
+  }
+  // A 1 x 1 IMAG and its PDAT in the last 28 bytes.
+  const Bytes tail = {'I', 'M', 'A', 'G', 0,   0,   0, 16, 0, 0,  0,    1, 0, 0,
+                      0,   1,   'P', 'D', 'A', 'T', 0, 0,  0, 12, 0x7C, 0, 0, 0};
+  const std::string late = dir.Write("late.bin", Bytes{});
+  ASSERT_EQ(::truncate(late.c_str(), kLength - static_cast<off_t>(tail.size())), 0);
+  {
+    std::ofstream out(late, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(tail.data()),
+              static_cast<std::streamsize>(tail.size()));
+  }
+  const CliRun r = Cli({"info", "-x", late});
+  EXPECT_NE(r.out.find("IMAG image, 1 x 1"), std::string::npos) << r.out << r.err;
 }
 
 TEST_F(OneReading, AMissingFileIsTheSystemsReasonInEveryForm) {
