@@ -7,9 +7,7 @@
 
 namespace qm::app {
 
-ClientArea::ClientArea(QWidget* parent, QSize specified) : QWidget(parent) {
-  setMinimumSize(specified);
-}
+ClientArea::ClientArea(QWidget* parent, QSize plain) : QWidget(parent) { setMinimumSize(plain); }
 
 void ClientArea::DrawFrame(const viewer::ScreenBitmap& bitmap, QPoint at) {
   const QRect before(at_, frame_.size());

@@ -13,8 +13,8 @@ namespace qm::app {
 
 class ClientArea : public QWidget {
  public:
-  // `specified` is the size the controls were laid out in: the area's size hint and its minimum.
-  ClientArea(QWidget* parent, QSize specified);
+  // `plain` is the size the controls were laid out in: the area's size hint and its minimum.
+  ClientArea(QWidget* parent, QSize plain);
   QSize sizeHint() const override { return minimumSize(); }
 
   // Draws the bitmap unscaled with its top-left corner at `at`, at once.

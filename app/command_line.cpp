@@ -20,7 +20,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     line.text = parser.helpText();
   } else if (parsed && parser.isSet(version)) {
     line.exit = true;
-    line.text = QStringLiteral("quillmoor 0.0.2\n");
+    line.text = QStringLiteral("quillmoor " QM_VERSION "\n");
   } else if (!parsed || parser.positionalArguments().size() > 1) {
     line.exit = true;
     line.toStderr = true;

@@ -77,7 +77,7 @@ void TForm1::UpdateControls() {
   UpdateTransport();
   ExtendedReading1->setChecked(v.extended);
   // Export Current Dir... and Save Video... come with Extended reading; without it the menu
-  // keeps its specified items.
+  // keeps its plain items.
   if (v.extended != Command1->actions().contains(SaveVideo1)) {
     if (v.extended) {
       Command1->addAction(ExportCurrentDir1);

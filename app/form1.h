@@ -74,8 +74,8 @@ class TForm1 : public QMainWindow {
   QAction* PictureWindow1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* About2 = nullptr;
-  // Under the specified area: what the selected file is, or in one sentence why nothing shows,
-  // and the outcome of the last long command. The log keeps only its own lines.
+  // Under the plain window's controls: what the selected file is, or in one sentence why nothing
+  // shows, and the outcome of the last long command. The log keeps only its own lines.
   ElidedLabel* StatusLine = nullptr;
   // Options > Picture Window: the current picture, larger. Made hidden with the window.
   PictureWindow* Picture1 = nullptr;
@@ -178,7 +178,8 @@ class TForm1 : public QMainWindow {
   QAction* AddCommand(QWidget* menu, const char* name, const QString& caption, Handler handler);
   int DisplayNative(const std::string& name, viewer::DisplayTrace* trace = nullptr);
   // Keeps what the selection showed, for the status lines and the picture window.
-  void NoteShown(const QString& name, const std::string& native, const viewer::DisplayTrace& trace);
+  void NoteShown(const QString& name, const std::shared_ptr<viewer::FileInput>& input,
+                 const viewer::DisplayTrace& trace);
   void SetImage1Visible(bool visible);
   bool SoundOnlyShown() const;  // a stream of sound only is selected (Extended reading)
   QString AskLogPath();

@@ -1,4 +1,4 @@
-// Growing the window: at the specified client size every control is exactly where the layout
+// Growing the window: at the plain client size every control is exactly where the layout
 // puts it; what a larger window adds goes to the log and the two lists, so the picture area and
 // the buttons never move. The window cannot become smaller than that size.
 

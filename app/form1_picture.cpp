@@ -1,6 +1,6 @@
 // The picture window follows the main window: the selected picture, each frame as it plays or
 // steps, and after "X" the frame where playback stopped (the picture area then shows the film's
-// first frame again, as specified; the picture window keeps what was last drawn).
+// first frame again, as the plain window does; the picture window keeps what was last drawn).
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -82,7 +82,7 @@ void TForm1::Timer1Timer() {
     return;
   }
   SetImage1Visible(false);
-  // One tick as specified; with the stream clock (Extended reading), the ticks really passed.
+  // One tick in plain reading; with the stream clock (Extended reading), the ticks really passed.
   s.FrameTicks = Wrapped(s.FrameTicks, -stream::PlaybackTicksElapsed(s));
   if (s.FrameTicks > 0) return;
   if (s.StreamFrameIndex == s.StreamFrameCount) {

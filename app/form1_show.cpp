@@ -9,7 +9,6 @@
 #include "export/export_pictures.h"
 #include "viewer/display_file.h"
 #include "viewer/file_reading.h"
-#include "viewer/image_folders.h"
 
 namespace qm::app {
 
@@ -25,10 +24,17 @@ void TForm1::FileListBox1Change() {
     return;
   }
   const std::string native = FileListBox1->NativeFileName();
-  viewer::ProbeArchive(unit_.Viewer, native);  // Extract follows it
+  // One open of the file for the archive probe, the picture and its description.
+  viewer::ViewerState& v = unit_.Viewer;
+  const auto input =
+      std::make_shared<viewer::FileInput>(native, v.extended, nullptr, v.images.get(), v.reads);
+  viewer::ProbeArchive(v, *input);  // Extract follows it
   viewer::DisplayTrace trace;
-  DisplayNative(native, &trace);
-  NoteShown(name, native, trace);
+  if (viewer::DisplayFile(v, *input, Image1->Bitmap(), unit_.FrameBitmap, &trace) ==
+      viewer::kDisplayShown) {
+    Image1->Refresh();
+  }
+  NoteShown(name, input, trace);
   const auto& big = unit_.Viewer.BigArchive;
   const int entries = big.ready != 0 ? static_cast<int>(archive::ListBigEntries(big).size()) : 0;
   const QString image = trace.shown == viewer::ShownKind::None ? DiscImageStatus(name) : QString();
@@ -39,17 +45,17 @@ void TForm1::FileListBox1Change() {
   UpdateControls();
 }
 
-void TForm1::NoteShown(const QString& name, const std::string& native,
+void TForm1::NoteShown(const QString& name, const std::shared_ptr<viewer::FileInput>& input,
                        const viewer::DisplayTrace& trace) {
   shownName_ = name;
-  shownNative_ = native;
+  shownNative_ = input->Path();
   shownKind_ = trace.shown;
   shownFacts_.clear();
   savesVideo_ = false;
   if (trace.shown != viewer::ShownKind::None) {
     // The file's one description (its sound named too), read apart so that the shown picture
     // and the open stream stay as they are.
-    const viewer::FileReading reading(native, unit_.Viewer.extended);
+    const viewer::FileReading reading(input, unit_.Viewer.extended);
     savesVideo_ = exporter::SavesAsVideo(reading.Facts());
     const std::string& d = reading.Facts().description;
     // The picture's line; an archive's own line has the status line's member count.
@@ -64,8 +70,7 @@ void TForm1::NoteShown(const QString& name, const std::string& native,
   frames_.clear();
   if (trace.shown == viewer::ShownKind::Stream) {
     stream::StreamInfo info;
-    // A stream inside a disc image is described in place.
-    stream::DescribeStreamFile(viewer::OpenFileOrInImage(native, unit_.Viewer.extended), info);
+    stream::DescribeStreamFile(input->File(), info);
     frames_ = std::move(info.Frames);
   }
 }

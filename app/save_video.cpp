@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "export/export_pictures.h"
+#include "export/video_writer.h"
 #include "viewer/image_folders.h"
 
 namespace qm::app {
@@ -26,6 +27,8 @@ QString NoVideoReason(const std::string& file) {
 
 QStringList SaveVideo(QWidget* parent, QTimer* held, const std::string& stream,
                       const QString& target) {
+  // The window's terminal hears from FFmpeg only when something fails, as `video`'s does.
+  exporter::KeepLibraryLogToErrors();
   exporter::ExportOptions options;
   if (target.endsWith(QStringLiteral(".mp4"), Qt::CaseInsensitive)) {
     options.Format = exporter::VideoFormat::Mp4;

@@ -13,8 +13,9 @@
 namespace qm::app {
 
 struct Unit1 {
-  const QString AppTitle = QStringLiteral("Quillmoor 0.0.2 ");  // the trailing blank is meant
-  viewer::ScreenBitmap FrameBitmap;                             // 0 x 0 until a file is shown
+  const QString AppTitle =
+      QStringLiteral("Quillmoor " QM_VERSION " ");  // the trailing blank is meant
+  viewer::ScreenBitmap FrameBitmap;                 // 0 x 0 until a file is shown
   viewer::ViewerState Viewer;
   // Where the window remembers its options between runs; none (nothing remembered) when null.
   std::unique_ptr<QSettings> Settings;

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,11 @@ void ResetBigArchive(hackstr& BigArchive);
 int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path);
 // The same on a file already open (a file inside a disc image, read in place); `path` names it.
 int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path, platform::FileHandle file);
+
+// The checks of the index header (the first 16 bytes, fewer in a shorter file) against the file's
+// length, as ReadBigIndex makes them: kBigRead when the member records are still to be read,
+// else the code of the check that failed. A file's first bytes tell most files from archives.
+int32_t CheckBigHeader(std::span<const uint8_t> header, int64_t fileLength);
 
 // Checks and reads the index of an open file of fileLength bytes into archive.entries, which the
 // caller has cleared. Sets current to 0 on success. On any failure archive.entries stay as they

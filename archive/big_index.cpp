@@ -19,9 +19,6 @@ namespace {
 constexpr int64_t kHeaderBytes = 16;
 constexpr int64_t kRecordBytes = 12;
 
-// The big-endian word at byte `at` of a record that was read whole.
-uint32_t WordAt(std::span<const uint8_t> bytes, size_t at) { return platform::Be32(bytes, at); }
-
 template <size_t N>
 int64_t ReadExactly(platform::FileHandle& file, std::array<uint8_t, N>& bytes) {
   return file.Read(std::span<uint8_t>(bytes));
@@ -44,8 +41,8 @@ int32_t ReadRecords(platform::FileHandle& file, int64_t fileLength, uint32_t cou
       const std::span<const uint8_t> record(records.data() + r * size_t{kRecordBytes},
                                             kRecordBytes);
       // Word 0 is the member's header ID, which nothing uses.
-      const uint32_t length = WordAt(record, 4);
-      const uint32_t offset = WordAt(record, 8);
+      const uint32_t length = platform::Be32(record, 4);
+      const uint32_t offset = platform::Be32(record, 8);
       if (int64_t{offset} + int64_t{length} > fileLength) return kBigMemberPastEnd;
       entries.Add(BigSpan{offset, length});
     }
@@ -107,28 +104,35 @@ int32_t OpenBigArchive(hackstr& BigArchive, const std::string& path, platform::F
   return result;
 }
 
-int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& archive) {
-  if (file.Seek(0, platform::SeekOrigin::Start) != 0) return kBigReadFailed;
-  std::array<uint8_t, 4> countBytes{};
-  const int64_t gotCount = ReadExactly(file, countBytes);
-  if (gotCount < 0) return kBigReadFailed;
+int32_t CheckBigHeader(std::span<const uint8_t> header, int64_t fileLength) {
   // Fewer than 4 bytes: the file cannot hold even the header.
-  if (gotCount < 4) return kBigIndexTooLong;
-  const uint32_t count = WordAt(countBytes, 0);
+  if (header.size() < 4) return kBigIndexTooLong;
+  const uint32_t count = platform::Be32(header, 0);
   if (count == 0) return kBigCountZero;
   // 64-bit so that a huge count cannot wrap into a small index. The index block's length must
   // also fit its 32-bit field.
   const int64_t indexBytes = kHeaderBytes + kRecordBytes * int64_t{count};
   if (indexBytes > fileLength || indexBytes > int64_t{UINT32_MAX}) return kBigIndexTooLong;
   if (count > kMaxBigMembers) return kBigTooManyMembers;
-
-  std::array<uint8_t, 12> reserved{};
-  const int64_t gotReserved = ReadExactly(file, reserved);
-  if (gotReserved < 0) return kBigReadFailed;
-  if (gotReserved < kRecordBytes) return kBigHeaderNotZero;
-  for (uint8_t b : reserved) {
-    if (b != 0) return kBigHeaderNotZero;
+  if (header.size() < kHeaderBytes) return kBigHeaderNotZero;
+  for (size_t i = 4; i < kHeaderBytes; ++i) {
+    if (header[i] != 0) return kBigHeaderNotZero;
   }
+  return kBigRead;
+}
+
+int32_t ReadBigIndex(platform::FileHandle& file, int64_t fileLength, hackstr& archive) {
+  if (file.Seek(0, platform::SeekOrigin::Start) != 0) return kBigReadFailed;
+  std::array<uint8_t, kHeaderBytes> header{};
+  const int64_t got = ReadExactly(file, header);
+  if (got < 0) return kBigReadFailed;
+  if (const int32_t r =
+          CheckBigHeader(std::span(header).first(static_cast<size_t>(got)), fileLength);
+      r != kBigRead) {
+    return r;
+  }
+  const uint32_t count = platform::Be32(header, 0);
+  const int64_t indexBytes = kHeaderBytes + kRecordBytes * int64_t{count};
 
   // Appended to the archive's own entries and taken back on any failure: the entries change
   // only when the whole index is good, and no second copy of a large index is ever held.

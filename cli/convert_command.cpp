@@ -32,10 +32,10 @@ struct Converted {
 };
 
 Converted ConvertOne(viewer::ViewerState& v, const std::string& file, const std::string& out,
-                     viewer::ScreenBitmap& image1, viewer::ScreenBitmap& frameBitmap) {
+                     viewer::ScreenBitmap& shownBitmap, viewer::ScreenBitmap& frameBitmap) {
   Converted c;
   viewer::DisplayTrace trace;
-  const int shown = viewer::DisplayFile(v, file, image1, frameBitmap, &trace);
+  const int shown = viewer::DisplayFile(v, file, shownBitmap, frameBitmap, &trace);
   if (trace.extendedHint) c.complaints.push_back(ExtendedHintMessage(file, trace.extendedHint));
   auto refuse = [&](int status, std::string why) {
     c.status = status;
@@ -50,7 +50,7 @@ Converted ConvertOne(viewer::ViewerState& v, const std::string& file, const std:
     return refuse(kExitWrongInput,
                   "nothing to save: a stream of sound only (audio writes it as WAV)");
   }
-  if (image1.Empty()) {
+  if (shownBitmap.Empty()) {
     return refuse(kExitWrongInput, "nothing to save: the " +
                                        std::string(viewer::ShownKindName(trace.shown)) +
                                        " reader (0) gave an empty picture, " +
@@ -86,7 +86,7 @@ int Run(const CommandArgs& args) {
   viewer::ViewerState v;
   ApplyExtended(args, v);
   // Kept from file to file, as are the picture and file buffers inside the viewer state.
-  viewer::ScreenBitmap image1, frameBitmap;
+  viewer::ScreenBitmap shownBitmap, frameBitmap;
   int status = kExitOk;
   // Each file's messages and its picture's line come in the order of the files, as if each
   // picture were written before the next file is read.
@@ -98,7 +98,7 @@ int Run(const CommandArgs& args) {
         : outOption ? *outOption
                     : viewer::SaveName(file, *format);
     writer.BeforeReading(file);
-    Converted c = ConvertOne(v, file, out, image1, frameBitmap);
+    Converted c = ConvertOne(v, file, out, shownBitmap, frameBitmap);
     status = std::max(status, c.status);
     if (c.target.empty()) {
       writer.Say([complaints = std::move(c.complaints)](const viewer::WriteResult*) {
@@ -106,7 +106,7 @@ int Run(const CommandArgs& args) {
       });
       continue;
     }
-    writer.Write(image1, c.target,
+    writer.Write(shownBitmap, c.target,
                  [complaints = std::move(c.complaints), target = c.target,
                   &status](const viewer::WriteResult* w) {
                    for (const auto& line : complaints) Complain(line);

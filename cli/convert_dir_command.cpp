@@ -88,9 +88,9 @@ int Run(const CommandArgs& args) {
   if (::isatty(STDERR_FILENO)) options.progress = ShowProgress;
   viewer::ViewerState v;
   ApplyExtended(args, v);
-  viewer::ScreenBitmap image1, frameBitmap;
+  viewer::ScreenBitmap shownBitmap, frameBitmap;
   const viewer::ConvertSummary summary =
-      viewer::ConvertDirectory(v, dir, entries, options, image1, frameBitmap);
+      viewer::ConvertDirectory(v, dir, entries, options, shownBitmap, frameBitmap);
   FlushOutput();
   Complain(SummaryLine(summary, entries));
   if (summary.hinted > 0) Complain(viewer::BatchHintLine(summary.hinted, "-x (Extended reading)"));

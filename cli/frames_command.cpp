@@ -122,13 +122,16 @@ int Run(const CommandArgs& args) {
     if (!notice.empty()) Complain(notice);
     if (dir.empty()) return kExitFailure;
   }
-  // A file of several cels, or a stream's cel animation, steps through its cels instead.
+  // A file of several cels, or a stream's cel animation, steps through its cels instead; a film
+  // is stepped on the file the reading opened.
+  std::optional<viewer::FileReading> reading;
   if (v.extended) {
-    viewer::FileReading reading(path, true);
-    if (const auto cels = RunCelFrames(reading, steps, dir, format)) return *cels;
+    reading.emplace(path, true);
+    if (const auto cels = RunCelFrames(*reading, steps, dir, format)) return *cels;
   }
   const int32_t opened = stream::OpenStreamFile(
-      v.stream, v.picture, viewer::OpenFileOrInImage(path, v.extended), v.extended);
+      v.stream, v.picture, reading ? reading->File() : viewer::OpenFileOrInImage(path, false),
+      v.extended);
   // A file that cannot be opened gives no step to print, only why.
   if (opened == stream::kOpenCannotOpen) {
     Complain(path + ": " + CannotOpenReason(path));

@@ -7,10 +7,6 @@
 
 #include "cli/man_page.h"
 
-#ifndef QM_VERSION
-#define QM_VERSION "0.0.2"
-#endif
-
 int main(int argc, char** argv) {
   const std::string_view what = argc == 3 ? argv[1] : "";
   if (what != "man" && what != "bash") {

@@ -7,6 +7,7 @@
 #include "cli/common_options.h"
 #include "cli/console.h"
 #include "cli/reader_reasons.h"
+#include "stream/film_track.h"
 #include "viewer/file_reading.h"
 #include "viewer/reader_table.h"
 
@@ -14,10 +15,6 @@ namespace qm::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {kExtendedOption};
-
-// Films up to this many pixels (1024 x 1024, beyond any 3DO screen) have their first frame
-// decoded by probe.
-constexpr int64_t kDecodedPixels = int64_t{1} << 20;
 
 std::string JsonNumber(const std::optional<int32_t>& v) {
   return v ? std::to_string(*v) : std::string("null");
@@ -86,7 +83,8 @@ int Run(const CommandArgs& args) {
   // is refused here too; but only a film of a screen's size: a few hundred bytes declaring a
   // huge film must not make probe allocate it (its headers were checked).
   if (trace.shown == viewer::ShownKind::Stream &&
-      int64_t{v.picture.PictureWidth} * v.picture.PictureHeight <= kDecodedPixels) {
+      int64_t{v.picture.PictureWidth} * v.picture.PictureHeight <=
+          stream::kMaxConvertedFilmPixels) {
     StreamAsShown(reading, trace);
   }
   const bool big = reading.IsArchive();

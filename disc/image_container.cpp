@@ -20,6 +20,8 @@ constexpr uint64_t kLabelSearchBytes = 1 << 20;  // the label lies in the first 
 constexpr int64_t kMaxCueBytes = 64 * 1024;
 constexpr std::array<uint8_t, 12> kSync = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+// The disc label's first bytes: record type 1, five sync bytes.
+constexpr uint8_t kLabelStart[] = {0x01, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
 
 std::string Reason(const std::string& what, const std::string& path) {
   return "cannot " + what + " " + path + ": " + std::strerror(errno);
@@ -60,8 +62,8 @@ bool FindLabel(ImageContainer& c, std::string& error) {
     return false;
   }
   data.resize(static_cast<size_t>(got));
-  static constexpr uint8_t kPattern[] = {0x01, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
-  const auto at = std::search(data.begin(), data.end(), std::begin(kPattern), std::end(kPattern));
+  const auto at =
+      std::search(data.begin(), data.end(), std::begin(kLabelStart), std::end(kLabelStart));
   if (at == data.end()) {
     error = "no disc label (01 5A 5A 5A 5A 5A) in the first MiB of " + c.dataPath;
     return false;
@@ -145,6 +147,19 @@ ContainerResult OpenCue(const std::string& path, ImageContainer& c, std::string&
 }
 
 }  // namespace
+
+bool MayHoldDiscLabel(const std::string& path, std::span<const uint8_t> bytes,
+                      uint64_t fileLength) {
+  if (IsCueSheetName(path)) return true;
+  const size_t searched =
+      static_cast<size_t>(std::min<uint64_t>(fileLength, kLabelSearchBytes + 5));
+  if (bytes.size() < searched) return true;
+  const SectorMap map = SniffLayout(bytes.first(std::min<size_t>(bytes.size(), 256)), fileLength);
+  if (map.sectorSize != 2048) return true;
+  const auto data = bytes.first(searched);
+  return std::search(data.begin(), data.end(), std::begin(kLabelStart), std::end(kLabelStart)) !=
+         data.end();
+}
 
 bool IsCueSheetName(const std::string& path) {
   if (path.size() < 4) return false;

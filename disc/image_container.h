@@ -34,6 +34,11 @@ enum class ContainerResult { Opened, CannotOpen, NotDisc };
 // reason), NotDisc when no disc label is found; `error` says which and why.
 ContainerResult OpenContainer(const std::string& path, ImageContainer& out, std::string& error);
 
+// False when `bytes`, a file's first bytes (as many as it has, or at least the first MiB and a
+// sector's header), show that OpenContainer would find no disc label in it: bare sectors with no
+// label in the first MiB. A reader holding the file's bytes asks this before opening it again.
+bool MayHoldDiscLabel(const std::string& path, std::span<const uint8_t> bytes, uint64_t fileLength);
+
 // True for a name ending in ".cue", whatever its case.
 bool IsCueSheetName(const std::string& path);
 

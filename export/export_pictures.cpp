@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "export/video_sound.h"
 #include "stream/film_track.h"
 #include "viewer/image_folders.h"
 
@@ -34,21 +35,21 @@ void Place(const viewer::ScreenBitmap& p, int32_t width, int32_t height,
   }
 }
 
-// The sound track asked for (or the first), its samples decoded; a channel asked for must be
-// there.
+// The sound track asked for (or the first), opened to be read a block at a time; a channel asked
+// for must be there.
 bool PickSound(viewer::FileReading& reading, const ExportOptions& options,
-               std::vector<int16_t>& samples, const viewer::SoundTrackFacts*& track,
+               viewer::SoundBlocks& samples, viewer::SoundTrackFacts& track, bool& found,
                ExportResult& result) {
-  const auto& tracks = reading.Facts().sound;
-  track = nullptr;
-  for (size_t i = 0; i < tracks.size(); ++i) {
-    if (options.SoundChannel && tracks[i].channel != *options.SoundChannel) continue;
+  found = false;
+  for (const viewer::SoundTrackFacts& t : reading.Facts().sound) {
+    if (options.SoundChannel && t.channel != *options.SoundChannel) continue;
     std::string error;
-    if (!reading.SoundSamples(i, samples, error)) {
+    if (reading.OpenChannel(t.channel, track, samples, error) !=
+        viewer::FileReading::SoundResult::Ok) {
       result.Warning = error + "; the video has no sound";
       return true;
     }
-    track = &tracks[i];
+    found = true;
     return true;
   }
   if (options.SoundChannel) {
@@ -86,23 +87,30 @@ ExportResult ExportPictures(viewer::FileReading& reading, const std::string& tar
   layout.Width += layout.Width & 1;
   layout.Height += layout.Height & 1;
   ExportResult result;
-  std::vector<int16_t> samples;
-  const viewer::SoundTrackFacts* track = nullptr;
-  if (!PickSound(reading, options, samples, track, result)) return result;
-  if (track && !samples.empty()) {
+  viewer::SoundBlocks samples;
+  viewer::SoundTrackFacts track;
+  bool found = false;
+  if (!PickSound(reading, options, samples, track, found, result)) return result;
+  const int64_t end = facts.durationMs.value_or(0);
+  if (found && track.samples > 0) {
     layout.HasSound = true;
-    layout.Rate = track->rate;
-    layout.Channels = track->channels;
-    const double startMs = track->startMs - static_cast<double>(facts.firstPictureMs);
+    layout.Rate = track.rate;
+    layout.Channels = track.channels;
+    const double startMs = track.startMs - static_cast<double>(facts.firstPictureMs);
     layout.SoundStart =
         startMs <= 0 ? 0 : static_cast<int64_t>(startMs * stream::kFilmUnitsPerSecond / 1000 + 0.5);
+    // The last picture lasts to the file's end, as the pictures are written below.
+    const int64_t lastStart = pictures->TimeMs(count - 1);
+    PlaceFarSound(Units(pictures->TimeMs(0)), Units(std::max(end, lastStart + 1)),
+                  layout.SoundStart, result);
   }
   VideoWriter writer;
   if (!writer.Open(target, layout)) return Refuse(ExportStatus::Failed, writer.Error());
+  const SoundReader readSound = [&samples](uint64_t frames, std::vector<int16_t>& out) {
+    return samples.Read(frames, out);
+  };
   std::vector<uint32_t> frame;
-  size_t soundDone = 0;
-  const size_t soundFrames = layout.HasSound ? samples.size() / layout.Channels : 0;
-  const int64_t end = facts.durationMs.value_or(0);
+  uint64_t soundDone = 0;
   for (size_t i = 0; i < count; ++i) {
     if (const int32_t r = pictures->Seek(i); r != 0 && result.Warning.empty()) {
       result.Warning =
@@ -116,24 +124,17 @@ ExportResult ExportPictures(viewer::FileReading& reading, const std::string& tar
     }
     ++result.Frames;
     // The sound up to this picture's end, so that the file's pictures and sound interleave.
-    const int64_t soundTime = Units(next) - layout.SoundStart;
-    const auto upTo = std::min<size_t>(
-        soundFrames, soundTime <= 0 ? 0
-                                    : static_cast<size_t>(soundTime * layout.Rate /
-                                                          stream::kFilmUnitsPerSecond));
-    if (upTo > soundDone &&
-        !writer.WriteSound(std::span(samples).subspan(soundDone * layout.Channels,
-                                                      (upTo - soundDone) * layout.Channels))) {
+    if (layout.HasSound &&
+        !WriteSoundUpTo(readSound, FramesBefore(layout.Rate, layout.SoundStart, Units(next)),
+                        soundDone, writer)) {
       return Refuse(ExportStatus::Failed, writer.Error());
     }
-    soundDone = std::max(soundDone, upTo);
     if (progress && !progress(result.Frames, count)) {
       return Refuse(ExportStatus::Cancelled, "cancelled");
     }
   }
   // Sound that goes on after the last picture is kept whole.
-  if (layout.HasSound &&
-      !writer.WriteSound(std::span(samples).subspan(soundDone * layout.Channels))) {
+  if (layout.HasSound && !WriteSoundUpTo(readSound, UINT64_MAX, soundDone, writer)) {
     return Refuse(ExportStatus::Failed, writer.Error());
   }
   if (!writer.Finish()) return Refuse(ExportStatus::Failed, writer.Error());

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/video_sound.h"
 #include "platform/path_parts.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
@@ -13,11 +14,6 @@
 namespace qm::exporter {
 namespace {
 
-// The 3DO shows at most 640 x 480 pixels. The lossless encoder sets aside its worst case, over 60
-// bytes a pixel, for every picture: a film header that declares a far larger picture would cost
-// gigabytes for a file of a few hundred bytes, so such a film is refused.
-constexpr int64_t kMaxVideoPixels = 1024 * 1024;
-
 ExportResult Refuse(ExportStatus status, std::string why) {
   ExportResult r;
   r.Status = status;
@@ -25,43 +21,23 @@ ExportResult Refuse(ExportStatus status, std::string why) {
   return r;
 }
 
-// The sound to put beside the pictures. A channel asked for must be there; without a request,
-// a stream without readable sound still gives its pictures, with a warning.
-bool PickSound(const sound::StreamFile& file, const ExportOptions& options,
+// The sound to put beside the pictures, read from `file` a block at a time. A channel asked for
+// must be there; without a request, a stream without readable sound still gives its pictures,
+// with a warning.
+bool PickSound(stream::StreamFile&& file, const ExportOptions& options,
                std::optional<sound::SoundSource>& out, ExportResult& result) {
   sound::SoundSource s;
   std::string error;
-  if (s.Open(file.Bytes, file.Chunks, options.SoundChannel, error)) {
+  if (s.Open(std::move(file), options.SoundChannel, error)) {
     if (sound::ChannelFrames(s.Source()) > 0) out = std::move(s);
     return true;
   }
-  if (options.SoundChannel || !sound::ListSoundChannels(file.Bytes, file.Chunks).empty()) {
+  if (options.SoundChannel || s.ChannelsFound() > 0) {
     if (options.SoundChannel) {
       result = Refuse(ExportStatus::WrongInput, error);
       return false;
     }
     result.Warning = error + "; the video has no sound";
-  }
-  return true;
-}
-
-// Sample frames at `rate` from `start` to `time` (1/1200 s).
-uint64_t FramesBefore(uint32_t rate, int64_t start, int64_t time) {
-  if (time <= start) return 0;
-  return static_cast<uint64_t>((time - start) * rate / stream::kFilmUnitsPerSecond);
-}
-
-// The sound from where it stands up to `frames` sample frames in all, a block at a time.
-bool WriteSoundUpTo(sound::SoundSource& sound, uint64_t frames, uint64_t& done,
-                    VideoWriter& writer) {
-  constexpr uint64_t kBlockFrames = 64 * 1024;
-  std::vector<int16_t> block;
-  while (done < frames) {
-    block.clear();
-    const uint64_t n = sound.Read(std::min(kBlockFrames, frames - done), block);
-    if (n == 0) break;
-    if (!writer.WriteSound(block)) return false;
-    done += n;
   }
   return true;
 }
@@ -105,20 +81,6 @@ class FilmFrames {
   std::vector<uint32_t> pixels_;
 };
 
-// Sound whose first chunk is timed long after the last picture (a damaged or hostile time word)
-// would make a video of days of nothing: it starts with the film instead, and the note says so.
-void PlaceFarSound(const stream::FilmTrack& track, int64_t& soundStart, ExportResult& result) {
-  constexpr int64_t kFarUnits = 10 * stream::kFilmUnitsPerSecond;
-  const stream::FilmFrameTime& last = track.Frames.back();
-  const int64_t filmEnd = last.Start + last.Length;
-  if (soundStart <= filmEnd + kFarUnits) return;
-  const std::string note = "the sound is timed " +
-                           std::to_string((soundStart - filmEnd) / stream::kFilmUnitsPerSecond) +
-                           " s after the last picture; it starts with the film instead";
-  result.Warning += (result.Warning.empty() ? "" : "; ") + note;
-  soundStart = track.Frames.front().Start;
-}
-
 }  // namespace
 
 std::string DefaultVideoName(const std::string& stream, VideoFormat format) {
@@ -138,30 +100,30 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
       progress);
 }
 
-ExportResult ExportVideo(const std::string& stream,
+ExportResult ExportVideo(const std::string& /*stream*/,
                          const std::function<platform::FileHandle()>& open,
                          const std::string& target, const ExportOptions& options,
                          const ExportProgress& progress) {
-  sound::StreamFile file;
+  stream::StreamFile file;
   std::string error;
-  if (!sound::LoadStreamFile(stream, open, file, error)) return Refuse(ExportStatus::Failed, error);
+  if (!sound::OpenSoundStream(open(), file, error)) return Refuse(ExportStatus::Failed, error);
   stream::StreamFile walked;
   stream::FilmTrack track;
   if (!walked.Open(open())) return Refuse(ExportStatus::Failed, "cannot open the file");
   if (!stream::FindFilmTrack(walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);
   }
-  if (int64_t{track.Width} * track.Height > kMaxVideoPixels) {
+  if (int64_t{track.Width} * track.Height > stream::kMaxConvertedFilmPixels) {
     return Refuse(ExportStatus::WrongInput,
                   "film of " + std::to_string(track.Width) + " x " + std::to_string(track.Height) +
-                      " pixels: a video takes at most " + std::to_string(kMaxVideoPixels) +
-                      " pixels a picture");
+                      " pixels: a video takes at most " +
+                      std::to_string(stream::kMaxConvertedFilmPixels) + " pixels a picture");
   }
   FilmFrames decoder;
   if (!decoder.Open(open(), track, error)) return Refuse(ExportStatus::WrongInput, error);
   ExportResult result;
   std::optional<sound::SoundSource> sound;
-  if (!PickSound(file, options, sound, result)) return result;
+  if (!PickSound(std::move(file), options, sound, result)) return result;
 
   VideoSpec layout;
   layout.Format = options.Format;
@@ -172,11 +134,15 @@ ExportResult ExportVideo(const std::string& stream,
     layout.Rate = sound->Source().Header.Rate;
     layout.Channels = sound->Source().Header.Channels;
     layout.SoundStart = int64_t{sound->Source().FirstTime.value_or(0)} * stream::kFilmUnitsPerTick;
-    PlaceFarSound(track, layout.SoundStart, result);
+    const stream::FilmFrameTime& last = track.Frames.back();
+    PlaceFarSound(track.Frames.front().Start, last.Start + last.Length, layout.SoundStart, result);
   }
   VideoWriter writer;
   if (!writer.Open(target, layout)) return Refuse(ExportStatus::Failed, writer.Error());
 
+  const SoundReader readSound = [&sound](uint64_t frames, std::vector<int16_t>& out) {
+    return sound->Read(frames, out);
+  };
   uint64_t soundDone = 0;
   for (const stream::FilmFrameTime& frame : track.Frames) {
     if (result.Frames > 0) {
@@ -190,7 +156,7 @@ ExportResult ExportVideo(const std::string& stream,
     }
     ++result.Frames;
     if (sound &&
-        !WriteSoundUpTo(*sound,
+        !WriteSoundUpTo(readSound,
                         FramesBefore(layout.Rate, layout.SoundStart, frame.Start + frame.Length),
                         soundDone, writer)) {
       return Refuse(ExportStatus::Failed, writer.Error());
@@ -200,7 +166,7 @@ ExportResult ExportVideo(const std::string& stream,
     }
   }
   // Sound that goes on after the last picture is kept whole.
-  if (sound && !WriteSoundUpTo(*sound, UINT64_MAX, soundDone, writer)) {
+  if (sound && !WriteSoundUpTo(readSound, UINT64_MAX, soundDone, writer)) {
     return Refuse(ExportStatus::Failed, writer.Error());
   }
   if (!writer.Finish()) return Refuse(ExportStatus::Failed, writer.Error());

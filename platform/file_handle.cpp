@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/unique_fd.h"
@@ -35,13 +36,16 @@ int64_t ReadFull(std::span<uint8_t> buffer, ReadSome readSome) {
 FileHandle::~FileHandle() { Close(); }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), window_(std::exchange(other.window_, std::nullopt)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      window_(std::exchange(other.window_, std::nullopt)),
+      held_(std::exchange(other.held_, std::nullopt)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     window_ = std::exchange(other.window_, std::nullopt);
+    held_ = std::exchange(other.held_, std::nullopt);
   }
   return *this;
 }
@@ -76,11 +80,48 @@ FileHandle FileHandle::OpenWindow(const std::string& imagePath, const SectorMap&
   return handle;
 }
 
+FileHandle FileHandle::OverBytes(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  FileHandle handle;
+  if (bytes) handle.held_ = Held{std::move(bytes), 0};
+  return handle;
+}
+
+FileHandle FileHandle::Duplicate() const {
+  if (held_) return OverBytes(held_->bytes);
+  const int fd = fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return FileHandle();
+  FileHandle copy(fd);
+  if (window_) {
+    copy.window_ = Window{window_->map, window_->start, window_->length, 0};
+  } else if (::lseek(fd, 0, SEEK_SET) != 0) {
+    copy.Close();
+  }
+  return copy;
+}
+
+int64_t FileHandle::ReadHeld(uint64_t offset, std::span<uint8_t> buffer) const {
+  const std::vector<uint8_t>& bytes = *held_->bytes;
+  if (offset >= bytes.size()) return 0;
+  const size_t n = std::min<size_t>(buffer.size(), bytes.size() - static_cast<size_t>(offset));
+  std::memcpy(buffer.data(), bytes.data() + offset, n);
+  return static_cast<int64_t>(n);
+}
+
 FileHandle FileHandle::Create(const std::string& path) {
   return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
 int64_t FileHandle::Seek(int64_t offset, SeekOrigin origin) {
+  if (held_) {
+    const auto length = static_cast<int64_t>(held_->bytes->size());
+    const int64_t to = (origin == SeekOrigin::Start ? 0 : length) + offset;
+    if (to < 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    held_->position = static_cast<uint64_t>(to);
+    return to;
+  }
   if (fd_ < 0) return -1;
   if (window_) {
     const int64_t base = origin == SeekOrigin::Start ? 0 : static_cast<int64_t>(window_->length);
@@ -96,6 +137,11 @@ int64_t FileHandle::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 int64_t FileHandle::Read(std::span<uint8_t> buffer) {
+  if (held_) {
+    const int64_t got = ReadHeld(held_->position, buffer);
+    held_->position += static_cast<uint64_t>(got);
+    return got;
+  }
   if (fd_ < 0) return -1;
   if (window_) {
     Window& w = *window_;
@@ -112,6 +158,7 @@ int64_t FileHandle::Read(std::span<uint8_t> buffer) {
 }
 
 int64_t FileHandle::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
+  if (held_) return ReadHeld(offset, buffer);
   if (fd_ < 0) return -1;
   if (window_) {
     const Window& w = *window_;
@@ -143,12 +190,14 @@ int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
 
 int FileHandle::Close() {
   window_.reset();
+  held_.reset();
   if (fd_ < 0) return 0;
   int r = ::close(std::exchange(fd_, -1));
   return r == 0 ? 0 : -1;
 }
 
 int64_t FileHandle::Length() const {
+  if (held_) return static_cast<int64_t>(held_->bytes->size());
   if (fd_ < 0) return -1;
   if (window_) return static_cast<int64_t>(window_->length);
   struct stat st {};

@@ -4,9 +4,11 @@
 // against; the handle closes itself when it goes out of scope.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/sector_map.h"
 
@@ -32,8 +34,14 @@ class FileHandle {
   // for a file of its own; it cannot be written.
   static FileHandle OpenWindow(const std::string& imagePath, const SectorMap& map, uint64_t start,
                                uint64_t length);
+  // A file's bytes already read into memory, read as the file itself (from its start; it cannot
+  // be written): a file read once can be handed to each of its readers without another read.
+  static FileHandle OverBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
+  // Another handle on the same open file, at its start, without opening the file again. Both
+  // share the system's file position: a reader that uses Read seeks first.
+  FileHandle Duplicate() const;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || held_.has_value(); }
   // New position from the start, or -1. Offsets are signed 64-bit so that a large file never
   // wraps; callers that keep the 32-bit view check the range themselves.
   int64_t Seek(int64_t offset, SeekOrigin origin);
@@ -49,7 +57,7 @@ class FileHandle {
   // The file's length, or -1; the position is left unchanged.
   int64_t Length() const;
   // The descriptor, for system calls that take one; -1 for a window, whose offsets are not the
-  // descriptor's (callers then go through Seek and Read).
+  // descriptor's, and for bytes in memory (callers then go through Seek and Read).
   int NativeHandle() const { return window_ ? -1 : fd_; }
   bool IsWindow() const { return window_.has_value(); }
 
@@ -58,9 +66,15 @@ class FileHandle {
     SectorMap map;
     uint64_t start = 0, length = 0, position = 0;
   };
+  struct Held {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    uint64_t position = 0;
+  };
   explicit FileHandle(int fd) : fd_(fd) {}
+  int64_t ReadHeld(uint64_t offset, std::span<uint8_t> buffer) const;
   int fd_ = -1;
   std::optional<Window> window_;
+  std::optional<Held> held_;
 };
 
 // Reads a whole file into memory; false when it cannot be opened or read.

@@ -1,5 +1,5 @@
 // ADP4: 4-bit IMA-style ADPCM, mono, two samples per byte with the high nibble first.
-// FORMATS.md 6.11.
+// docs/stream-files.md 5.
 
 #include <algorithm>
 

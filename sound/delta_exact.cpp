@@ -1,5 +1,5 @@
 // SDX2 and CBD2: one byte per sample; an even code is the sample itself ("exact"), an odd code
-// is added to the channel's previous sample ("delta"). FORMATS.md 6.9, 6.10.
+// is added to the channel's previous sample ("delta"). docs/stream-files.md 5.
 
 #include <algorithm>
 

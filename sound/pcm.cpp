@@ -1,6 +1,7 @@
 // Uncompressed 3DO sound: signed, big-endian (the console's order), interleaved left, right.
-// An 8-bit sample is played as that byte followed by 8 zero bits. FORMATS.md 6.12.
+// An 8-bit sample is played as that byte followed by 8 zero bits. docs/stream-files.md 5.
 
+#include "platform/be_bytes.h"
 #include "sound/sound_decoder.h"
 
 namespace qm::sound {
@@ -21,7 +22,7 @@ void DecodePcm16(Bytes data, DecoderState& s, std::vector<int16_t>& out) {
     i = 1;
   }
   for (; i + 1 < data.size(); i += 2) {
-    out.push_back(static_cast<int16_t>(static_cast<uint16_t>(data[i] << 8 | data[i + 1])));
+    out.push_back(static_cast<int16_t>(platform::LoadBe16(data.data() + i)));
   }
   if (i < data.size()) s.PendingHigh = data[i];
 }

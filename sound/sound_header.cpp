@@ -1,13 +1,13 @@
 #include "sound/sound_header.h"
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 
 namespace qm::sound {
 namespace {
 
 bool TagIs(Bytes chunk, size_t at, const char (&tag)[5]) {
   for (size_t i = 0; i < 4; ++i) {
-    if (still::ByteAt(chunk, at + i) != static_cast<uint8_t>(tag[i])) return false;
+    if (platform::ByteAt(chunk, at + i) != static_cast<uint8_t>(tag[i])) return false;
   }
   return true;
 }
@@ -15,7 +15,7 @@ bool TagIs(Bytes chunk, size_t at, const char (&tag)[5]) {
 std::string TagText(Bytes chunk, size_t at) {
   std::string s;
   for (size_t i = 0; i < 4; ++i) {
-    const uint8_t c = still::ByteAt(chunk, at + i);
+    const uint8_t c = platform::ByteAt(chunk, at + i);
     s += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
   }
   return s;
@@ -23,7 +23,7 @@ std::string TagText(Bytes chunk, size_t at) {
 
 // Uncompressed sound names no codec: the word is 0, or "NONE" in some tools' output.
 bool IsUncompressed(Bytes chunk) {
-  return uint32_t(still::ReadBE32(chunk, 0x34)) == 0 || TagIs(chunk, 0x34, "NONE") ||
+  return platform::Be32(chunk, 0x34) == 0 || TagIs(chunk, 0x34, "NONE") ||
          TagIs(chunk, 0x34, "none");
 }
 
@@ -58,10 +58,10 @@ bool ParseSoundHeader(Bytes chunk, SoundHeader& out, std::string& error) {
     return false;
   }
   SoundHeader h;
-  const auto bits = static_cast<uint32_t>(still::ReadBE32(chunk, 0x28));
-  h.Rate = static_cast<uint32_t>(still::ReadBE32(chunk, 0x2C));
-  h.Channels = static_cast<uint32_t>(still::ReadBE32(chunk, 0x30));
-  h.SampleCount = static_cast<uint32_t>(still::ReadBE32(chunk, 0x3C));
+  const auto bits = platform::Be32(chunk, 0x28);
+  h.Rate = platform::Be32(chunk, 0x2C);
+  h.Channels = platform::Be32(chunk, 0x30);
+  h.SampleCount = platform::Be32(chunk, 0x3C);
   if (h.Rate < kMinSoundRate || h.Rate > kMaxSoundRate) {
     error = "sound rate of " + std::to_string(h.Rate) + " Hz";
     return false;

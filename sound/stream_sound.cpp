@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/be_bytes.h"
 #include "sound/sound_decoder.h"
-#include "still/be_data.h"
 
 namespace qm::sound {
 namespace {
@@ -15,13 +15,33 @@ bool IsSound(const StreamChunk& c, const char (&subtype)[5]) {
   return c.Type == stream::ChunkTag("SNDS") && c.Subtype == stream::ChunkTag(subtype);
 }
 
-// The sample data of an SSMP chunk: its `actual sample size` bytes, not the chunk size, since
-// the last chunk of a real stream is padded out to its block; never more than the chunk holds.
-std::span<const uint8_t> SampleData(std::span<const uint8_t> file, const StreamChunk& c) {
-  if (c.Size < kSsmpHeader) return {};
-  const auto chunk = file.subspan(c.Offset, c.Size);
-  const auto actual = static_cast<uint32_t>(still::ReadBE32(chunk, 20));
-  return chunk.subspan(kSsmpHeader, std::min(actual, c.Size - kSsmpHeader));
+// Bytes of the sample data of an SSMP chunk whose first bytes are `head`: its `actual sample
+// size`, not the chunk size, since the last chunk of a real stream is padded out to its block;
+// never more than the chunk holds.
+uint32_t SampleBytes(std::span<const uint8_t> head, const StreamChunk& c) {
+  if (c.Size < kSsmpHeader) return 0;
+  return std::min(platform::Be32(head, 20), c.Size - kSsmpHeader);
+}
+
+// What one chunk adds to the channels found so far; `head` is the chunk's first bytes (all of a
+// sound header, the common header and sample size of an SSMP).
+void AddSoundChunk(const StreamChunk& c, std::span<const uint8_t> head,
+                   std::map<uint32_t, SoundChannel>& found) {
+  if (IsSound(c, "SHDR") && !found.contains(c.Channel)) {
+    SoundChannel& s = found[c.Channel];
+    s.Channel = c.Channel;
+    s.HeaderValid = ParseSoundHeader(head, s.Header, s.HeaderError);
+  } else if (IsSound(c, "SSMP") && found.contains(c.Channel)) {
+    SoundChannel& s = found[c.Channel];
+    if (!s.FirstTime) s.FirstTime = c.Time;
+    s.DataBytes += SampleBytes(head, c);
+  }
+}
+
+std::vector<SoundChannel> InChannelOrder(std::map<uint32_t, SoundChannel>& found) {
+  std::vector<SoundChannel> list;
+  for (auto& [channel, s] : found) list.push_back(std::move(s));
+  return list;
 }
 
 }  // namespace
@@ -30,19 +50,22 @@ std::vector<SoundChannel> ListSoundChannels(std::span<const uint8_t> file,
                                             const std::vector<StreamChunk>& chunks) {
   std::map<uint32_t, SoundChannel> found;
   for (const StreamChunk& c : chunks) {
-    if (IsSound(c, "SHDR") && !found.contains(c.Channel)) {
-      SoundChannel& s = found[c.Channel];
-      s.Channel = c.Channel;
-      s.HeaderValid = ParseSoundHeader(file.subspan(c.Offset, c.Size), s.Header, s.HeaderError);
-    } else if (IsSound(c, "SSMP") && found.contains(c.Channel)) {
-      SoundChannel& s = found[c.Channel];
-      if (!s.FirstTime) s.FirstTime = c.Time;
-      s.DataBytes += SampleData(file, c).size();
-    }
+    if (c.Type == stream::ChunkTag("SNDS")) AddSoundChunk(c, file.subspan(c.Offset, c.Size), found);
   }
-  std::vector<SoundChannel> list;
-  for (auto& [channel, s] : found) list.push_back(std::move(s));
-  return list;
+  return InChannelOrder(found);
+}
+
+std::vector<SoundChannel> ListSoundChannels(stream::StreamFile& file) {
+  std::map<uint32_t, SoundChannel> found;
+  stream::ChunkWalk walk(file);
+  StreamChunk c;
+  while (walk.Next(c)) {
+    if (c.Type != stream::ChunkTag("SNDS")) continue;
+    // A sound header is a few dozen bytes; of an SSMP only its sample size is needed.
+    const size_t n = IsSound(c, "SSMP") ? kSsmpHeader : stream::StreamFile::kWindowSize;
+    AddSoundChunk(c, file.Peek(c.Offset, std::min<size_t>(c.Size, n)), found);
+  }
+  return InChannelOrder(found);
 }
 
 uint64_t ChannelFrames(const SoundChannel& c) {
@@ -56,9 +79,12 @@ uint64_t ChannelFrames(const SoundChannel& c) {
   return promised > 0 ? std::min(promised, decoded) : decoded;
 }
 
-bool SoundSource::Open(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
-                       std::optional<uint32_t> channel, std::string& error) {
-  const std::vector<SoundChannel> channels = ListSoundChannels(file, chunks);
+bool SoundSource::Open(stream::StreamFile&& file, std::optional<uint32_t> channel,
+                       std::string& error) {
+  *this = SoundSource();
+  file_ = std::make_unique<stream::StreamFile>(std::move(file));
+  const std::vector<SoundChannel> channels = ListSoundChannels(*file_);
+  channelsFound_ = channels.size();
   if (channels.empty()) {
     error = "no sound (no SNDS sound header)";
     return false;
@@ -76,29 +102,45 @@ bool SoundSource::Open(std::span<const uint8_t> file, const std::vector<StreamCh
     error = "sound channel " + std::to_string(it->Channel) + ": " + it->HeaderError;
     return false;
   }
-  *this = SoundSource();
-  file_ = file;
-  chunks_ = &chunks;
   source_ = *it;
   decoder_.emplace(it->Header);
+  walk_.emplace(*file_);
   const uint64_t promised = HeaderFrames(it->Header);
   framesLeft_ = promised > 0 ? promised : UINT64_MAX;
   return true;
 }
 
-bool SoundSource::DecodeNextChunk() {
-  for (; next_ < chunks_->size(); ++next_) {
-    const StreamChunk& c = (*chunks_)[next_];
+// The next SSMP chunk of the channel after its sound header: its sample data become the data
+// still to decode.
+bool SoundSource::NextSoundChunk() {
+  StreamChunk c;
+  while (walk_->Next(c)) {
     if (c.Channel != source_.Channel) continue;
     started_ = started_ || IsSound(c, "SHDR");
     if (!started_ || !IsSound(c, "SSMP")) continue;
-    ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(readyAt_));
-    readyAt_ = 0;
-    decoder_->Decode(SampleData(file_, c), ready_);
-    ++next_;
+    dataAt_ = uint64_t{c.Offset} + kSsmpHeader;
+    dataLeft_ = SampleBytes(file_->Peek(c.Offset, std::min(c.Size, kSsmpHeader)), c);
     return true;
   }
   return false;
+}
+
+// Decodes the sample data in pieces of at most a window: the decoder carries its state from one
+// piece to the next as from one chunk to the next, so the pieces give what the whole chunk gives.
+bool SoundSource::DecodeNextPiece() {
+  std::span<const uint8_t> piece;
+  while (piece.empty()) {
+    if (dataLeft_ == 0 && !NextSoundChunk()) return false;
+    piece = file_->Peek(dataAt_, static_cast<size_t>(std::min<uint64_t>(dataLeft_, SIZE_MAX)));
+    // Nothing there: the file shrank under us.
+    if (piece.empty()) dataLeft_ = 0;
+  }
+  ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(readyAt_));
+  readyAt_ = 0;
+  decoder_->Decode(piece, ready_);
+  dataAt_ += piece.size();
+  dataLeft_ -= piece.size();
+  return true;
 }
 
 uint64_t SoundSource::Read(uint64_t frames, std::vector<int16_t>& out) {
@@ -110,7 +152,7 @@ uint64_t SoundSource::Read(uint64_t frames, std::vector<int16_t>& out) {
     // Only whole frames leave: a stereo stream cut inside a frame keeps the frames before it.
     const uint64_t whole = (ready_.size() - readyAt_) / channels;
     if (whole == 0) {
-      if (!DecodeNextChunk()) break;
+      if (!DecodeNextPiece()) break;
       continue;
     }
     const uint64_t take = std::min(whole, frames - done);
@@ -123,10 +165,10 @@ uint64_t SoundSource::Read(uint64_t frames, std::vector<int16_t>& out) {
   return done;
 }
 
-bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
-                       std::optional<uint32_t> channel, StreamSound& out, std::string& error) {
+bool DecodeStreamSound(stream::StreamFile&& file, std::optional<uint32_t> channel, StreamSound& out,
+                       std::string& error) {
   SoundSource source;
-  if (!source.Open(file, chunks, channel, error)) return false;
+  if (!source.Open(std::move(file), channel, error)) return false;
   out.Source = source.Source();
   out.Samples.clear();
   out.Samples.reserve(ChannelFrames(out.Source) * out.Source.Header.Channels);

@@ -1,7 +1,9 @@
 #pragma once
-// The sound of a stream file: its SNDS channels, and all the samples of one of them decoded.
+// The sound of a stream file: its SNDS channels, and the samples of one of them decoded chunk by
+// chunk as the stream window walks the file.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +12,7 @@
 #include "sound/sound_decoder.h"
 #include "sound/sound_header.h"
 #include "stream/chunk_list.h"
+#include "stream/stream_file.h"
 
 namespace qm::sound {
 
@@ -28,33 +31,40 @@ struct SoundChannel {
 // of the same file's chunks.
 std::vector<SoundChannel> ListSoundChannels(std::span<const uint8_t> file,
                                             const std::vector<StreamChunk>& chunks);
+// The same found by one walk of the file, keeping no list of its chunks.
+std::vector<SoundChannel> ListSoundChannels(stream::StreamFile& file);
 
 // Sample frames the channel holds: the header's count when it gives one and the data hold at
 // least that many, else what the data decode to.
 uint64_t ChannelFrames(const SoundChannel& c);
 
 // One channel's samples decoded chunk by chunk, in file order, as they are asked for: however long
-// the sound, no more than one chunk's samples wait here.
+// the sound, no more than one window of the file and its samples wait here.
 class SoundSource {
  public:
-  // Picks channel `channel` (default: the lowest with a sound header); false with `error` saying
-  // why: no sound, no such channel, a refused header. `file` and `chunks` must outlive this.
-  bool Open(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
-            std::optional<uint32_t> channel, std::string& error);
+  // Picks channel `channel` (default: the lowest with a sound header) of the stream, which it
+  // keeps; false with `error` saying why: no sound, no such channel, a refused header.
+  bool Open(stream::StreamFile&& file, std::optional<uint32_t> channel, std::string& error);
   const SoundChannel& Source() const { return source_; }
+  // Channels with a sound header that Open found (also when it refused the one asked for).
+  size_t ChannelsFound() const { return channelsFound_; }
   // Appends up to `frames` sample frames (interleaved) to `out` and returns how many: fewer only
   // at the end, which comes after ChannelFrames(Source()) frames in all.
   uint64_t Read(uint64_t frames, std::vector<int16_t>& out);
 
  private:
-  bool DecodeNextChunk();
+  bool NextSoundChunk();
+  bool DecodeNextPiece();
 
-  std::span<const uint8_t> file_;
-  const std::vector<StreamChunk>* chunks_ = nullptr;
+  // On the heap, so that the walk that points to it survives a move of the source.
+  std::unique_ptr<stream::StreamFile> file_;
+  std::optional<stream::ChunkWalk> walk_;
   SoundChannel source_;
+  size_t channelsFound_ = 0;
   std::optional<SoundDecoder> decoder_;
-  size_t next_ = 0;             // the next chunk to look at
-  bool started_ = false;        // its sound header met: SSMP chunks before it are not its sound
+  bool started_ = false;  // its sound header met: SSMP chunks before it are not its sound
+  uint64_t dataAt_ = 0;   // the sample data of the current SSMP chunk not yet decoded
+  uint64_t dataLeft_ = 0;
   std::vector<int16_t> ready_;  // decoded, not yet read
   size_t readyAt_ = 0;          // the first sample of ready_ not yet read
   uint64_t framesLeft_ = 0;     // frames the header's count still allows
@@ -65,9 +75,9 @@ struct StreamSound {
   std::vector<int16_t> Samples;  // interleaved left, right; trimmed to the header's count
 };
 
-// Decodes channel `channel` (default: the lowest with a sound header). False with `error`
+// Decodes channel `channel` (default: the lowest with a sound header) whole. False with `error`
 // saying why: no sound, no such channel, a refused header.
-bool DecodeStreamSound(std::span<const uint8_t> file, const std::vector<StreamChunk>& chunks,
-                       std::optional<uint32_t> channel, StreamSound& out, std::string& error);
+bool DecodeStreamSound(stream::StreamFile&& file, std::optional<uint32_t> channel, StreamSound& out,
+                       std::string& error);
 
 }  // namespace qm::sound

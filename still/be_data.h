@@ -1,6 +1,6 @@
 #pragma once
-// The aligned chunk-tag search and the 3DO colour conversion of the picture readers, and the
-// byte reader under the names they use. Bytes past the end read as zero, which is exactly what
+// The aligned chunk-tag search and the 3DO colour conversion of the picture readers. Their words
+// are read with platform/be_bytes.h, where bytes past the end read as zero, which is exactly what
 // the readers' zeroed slack after a file's data gives.
 
 #include <cstddef>
@@ -13,10 +13,6 @@ namespace qm::still {
 
 using platform::ByteAt;
 using platform::Bytes;
-
-// The signed word and the zero-extended half word, under the names the still readers use.
-inline int32_t ReadBE32(Bytes buf, size_t offset) { return platform::BeS32(buf, offset); }
-inline uint16_t ReadBE16(Bytes buf, size_t offset) { return platform::Be16(buf, offset); }
 
 inline uint32_t ByteSwap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);

@@ -11,6 +11,7 @@ namespace qm::still::ccb {
 inline constexpr size_t kFlags = 0;
 inline constexpr size_t kPre0 = 13;
 inline constexpr size_t kPre1 = 14;
+inline constexpr size_t kWords = kPre1 + 1;
 
 // Bytes into a CCB chunk: tag, size and version come before the flags.
 inline constexpr size_t kFlagsOffset = 12;

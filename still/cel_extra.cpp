@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 #include "still/ccb_fields.h"
 #include "still/cel_extended.h"
 #include "still/cel_frames.h"
@@ -16,11 +16,11 @@ using ccb::kFlagsOffset;
 
 // The first cel's PRE1: in the CCB, or the second word of its PDAT when the flags say so.
 bool FirstCelIsLrform(std::span<const uint8_t> file, const CelFrame& first) {
-  const auto flags = static_cast<uint32_t>(ReadBE32(file, first.ccb.offset + kFlagsOffset));
+  const auto flags = platform::Be32(file, first.ccb.offset + kFlagsOffset);
   if ((flags & kFlagPacked) != 0) return false;
   const size_t at = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + ccb::kPre1Offset
                                                     : first.pdat.BodyOffset() + 4;
-  return (static_cast<uint32_t>(ReadBE32(file, at)) & ccb::kPre1Lrform) != 0;
+  return (platform::Be32(file, at) & ccb::kPre1Lrform) != 0;
 }
 
 }  // namespace
@@ -47,10 +47,10 @@ bool CelReadsBetterExtended(std::span<const uint8_t> fileBytes) {
   if (list.frames.empty()) return false;
   const CelFrame& first = list.frames.front();
   if (FirstCelIsLrform(fileBytes, first)) return true;
-  const auto flags = static_cast<uint32_t>(ReadBE32(fileBytes, first.ccb.offset + kFlagsOffset));
+  const auto flags = platform::Be32(fileBytes, first.ccb.offset + kFlagsOffset);
   const size_t pre0At = (flags & kFlagCcbPreamble) != 0 ? first.ccb.offset + ccb::kPre0Offset
                                                         : first.pdat.BodyOffset();
-  const uint32_t depth = static_cast<uint32_t>(ReadBE32(fileBytes, pre0At)) & ccb::kPre0DepthMask;
+  const uint32_t depth = platform::Be32(fileBytes, pre0At) & ccb::kPre0DepthMask;
   const uint32_t pluta = flags & ccb::kFlagPlutaMask;
   switch (depth) {
     case 1: return pluta != 0;

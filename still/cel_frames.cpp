@@ -1,6 +1,6 @@
 #include "still/cel_frames.h"
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 #include "still/cel_reader.h"
 
 namespace qm::still {
@@ -9,8 +9,8 @@ namespace {
 void ReadAnim(std::span<const uint8_t> file, const ChunkRef& c, CelFrameList& list) {
   const std::span<const uint8_t> body = ChunkBody(file, c);
   list.hasAnim = true;
-  list.animFrameCount = static_cast<uint32_t>(ReadBE32(body, 8));
-  list.frameRate = static_cast<uint32_t>(ReadBE32(body, 12));
+  list.animFrameCount = platform::Be32(body, 8);
+  list.frameRate = platform::Be32(body, 12);
 }
 
 void Append(std::vector<uint8_t>& out, std::span<const uint8_t> file, const ChunkRef& c) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 #include "still/ccb_fields.h"
 #include "still/whole_file.h"
@@ -24,17 +25,16 @@ constexpr int64_t kSlackBytes = 64;
 // Fills CelCcb, PictureWidth and PictureHeight from the CCB chunk. The width and height are the
 // last two words the chunk size covers. False when they lie beyond the file and its slack.
 bool ReadControlBlock(Bytes file, PictureBuffer& picture, CelState& cel) {
-  const int32_t size = ReadBE32(file, 4);
+  const int32_t size = platform::BeS32(file, 4);
   const int64_t k = std::max<int64_t>((size >> 2) - 2, 3);
   // A block longer than the standard 80 bytes keeps its first words: CelCcb holds no more.
   const int64_t words = std::min<int64_t>(k - 3, static_cast<int64_t>(cel.CelCcb.size()));
   for (int64_t i = 0; i < words; ++i) {
-    cel.CelCcb[static_cast<size_t>(i)] =
-        static_cast<uint32_t>(ReadBE32(file, ccb::kFlagsOffset + 4 * i));
+    cel.CelCcb[static_cast<size_t>(i)] = platform::Be32(file, ccb::kFlagsOffset + 4 * i);
   }
   if (4 * (k + 2) > static_cast<int64_t>(file.size()) + kSlackBytes) return false;
-  picture.PictureWidth = ReadBE32(file, static_cast<size_t>(4 * k));
-  picture.PictureHeight = ReadBE32(file, static_cast<size_t>(4 * (k + 1)));
+  picture.PictureWidth = platform::BeS32(file, static_cast<size_t>(4 * k));
+  picture.PictureHeight = platform::BeS32(file, static_cast<size_t>(4 * (k + 1)));
   return true;
 }
 
@@ -48,7 +48,7 @@ void ReadPalette(Bytes file, int32_t length, CelState& cel) {
   const int32_t p = FindChunkTag(file, length, "PLUT");
   if (p < 0) return;
   for (size_t e = 0; e < cel.CelPlut.size(); ++e) {
-    cel.CelPlut[e] = ReadBE16(file, 4 * static_cast<size_t>(p) + 12 + 2 * e);
+    cel.CelPlut[e] = platform::Be16(file, 4 * static_cast<size_t>(p) + 12 + 2 * e);
   }
 }
 
@@ -65,7 +65,7 @@ std::optional<PixelPlace> LocatePixels(Bytes file, int32_t length, uint32_t flag
   if (d < 0) return std::nullopt;
   PixelPlace p;
   const size_t tag = 4 * static_cast<size_t>(d);
-  p.chunkData = static_cast<int64_t>(ReadBE32(file, tag + 4)) - 8;
+  p.chunkData = static_cast<int64_t>(platform::BeS32(file, tag + 4)) - 8;
   p.preamble = p.start = tag + 8;
   p.dataLength = p.chunkData;
   if (int64_t{length} - static_cast<int64_t>(tag) < p.chunkData) return p;
@@ -85,9 +85,8 @@ int32_t ReadPixelData(Bytes file, int32_t length, CelState& cel, bool partialWor
   cel.CelDataLength = static_cast<int32_t>(place->chunkData);
   const size_t tag = place->preamble - 8;
   if (int64_t{length} - static_cast<int64_t>(tag) < cel.CelDataLength) return kCelBadSize;
-  if (place->pre0) cel.CelCcb[ccb::kPre0] = static_cast<uint32_t>(ReadBE32(file, place->preamble));
-  if (place->pre1)
-    cel.CelCcb[ccb::kPre1] = static_cast<uint32_t>(ReadBE32(file, place->preamble + 4));
+  if (place->pre0) cel.CelCcb[ccb::kPre0] = platform::Be32(file, place->preamble);
+  if (place->pre1) cel.CelCcb[ccb::kPre1] = platform::Be32(file, place->preamble + 4);
   const size_t start = place->start;
   const int64_t dataLength = place->dataLength;
   // A PDAT chunk smaller than its own header and preamble holds no pixels. Its length is still
@@ -142,7 +141,7 @@ int32_t LoadCelBytes(PictureBuffer& picture, CelState& cel, std::span<const uint
 bool CelDataEndsMidWord(std::span<const uint8_t> fileBytes) {
   if (fileBytes.size() < 4 || std::memcmp(fileBytes.data(), "CCB ", 4) != 0) return false;
   if (static_cast<int64_t>(fileBytes.size()) > kMaxStillFileBytes) return false;
-  const auto flags = static_cast<uint32_t>(ReadBE32(fileBytes, ccb::kFlagsOffset));
+  const auto flags = platform::Be32(fileBytes, ccb::kFlagsOffset);
   const auto place = LocatePixels(fileBytes, static_cast<int32_t>(fileBytes.size()), flags);
   if (!place || place->dataLength <= 0 || place->dataLength % 4 == 0) return false;
   const size_t whole = place->start + static_cast<size_t>(place->dataLength & ~int64_t{3});

@@ -8,10 +8,12 @@
 #include <memory>
 #include <utility>
 
+#include "still/ccb_fields.h"
+
 namespace qm::still {
 
 struct CelState {
-  std::array<uint32_t, 15> CelCcb{};  // word 0 flags, 1-12 kept, 13 PRE0, 14 PRE1
+  std::array<uint32_t, ccb::kWords> CelCcb{};  // word 0 flags, 1-12 kept, 13 PRE0, 14 PRE1
   std::array<uint16_t, 32> CelPlut{};
   std::unique_ptr<uint8_t[]> CelData;  // null when no cel is loaded
   int32_t CelDataLength = 0;

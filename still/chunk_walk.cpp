@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 
 namespace qm::still {
 namespace {
@@ -14,7 +14,7 @@ bool WalkRange(std::span<const uint8_t> file, size_t begin, size_t end, ChunkLis
                int depth) {
   size_t at = begin;
   while (end - at >= kHeaderBytes) {
-    const auto size = static_cast<uint32_t>(ReadBE32(file, at + 4));
+    const auto size = platform::Be32(file, at + 4);
     if (size < kHeaderBytes) return false;
     ChunkRef c{};
     std::memcpy(c.tag, file.data() + at, 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 #include "still/chunk_walk.h"
 #include "still/imag_pixels.h"
@@ -13,9 +14,9 @@ namespace {
 
 ImagHeader ReadHeader(Bytes body) {
   ImagHeader h;
-  h.width = ReadBE32(body, 0);
-  h.height = ReadBE32(body, 4);
-  h.bytesPerRow = static_cast<uint32_t>(ReadBE32(body, 8));
+  h.width = platform::BeS32(body, 0);
+  h.height = platform::BeS32(body, 4);
+  h.bytesPerRow = platform::Be32(body, 8);
   h.bitsPerPixel = ByteAt(body, 12);
   h.numComponents = ByteAt(body, 13);
   h.numPlanes = ByteAt(body, 14);

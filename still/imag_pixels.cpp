@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 
 namespace qm::still {
@@ -34,13 +35,13 @@ uint32_t Colour(uint16_t p, const ClutState* clut) {
 
 uint32_t Pixel(Bytes pdat, const ImagLayout& l, size_t x, size_t y, const ClutState* clut) {
   switch (l.kind) {
-    case ImagPixelKind::Linear16: return Colour(ReadBE16(pdat, y * l.rowBytes + 2 * x), clut);
+    case ImagPixelKind::Linear16: return Colour(platform::Be16(pdat, y * l.rowBytes + 2 * x), clut);
     case ImagPixelKind::Paired16:
-      return Colour(ReadBE16(pdat, (y / 2) * 2 * l.rowBytes + 4 * x + 2 * (y % 2)), clut);
+      return Colour(platform::Be16(pdat, (y / 2) * 2 * l.rowBytes + 4 * x + 2 * (y % 2)), clut);
     case ImagPixelKind::PairedSwapped16:
-      return Colour(ReadBE16(pdat, (y / 2) * 2 * l.rowBytes + 4 * x + 2 * (1 - y % 2)), clut);
+      return Colour(platform::Be16(pdat, (y / 2) * 2 * l.rowBytes + 4 * x + 2 * (1 - y % 2)), clut);
     case ImagPixelKind::Pairs32: {
-      const auto w = static_cast<uint32_t>(ReadBE32(pdat, y * l.rowBytes + 4 * x));
+      const auto w = platform::Be32(pdat, y * l.rowBytes + 4 * x);
       const uint32_t a = w >> 16, b = w & 0xFFFF;
       return uint32_t{Pair32Channel(a >> 10 & 31, b >> 10 & 31)} |
              uint32_t{Pair32Channel(a >> 5 & 31, b >> 5 & 31)} << 8 |

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 #include "still/picture_buffer.h"
 #include "still/whole_file.h"
@@ -27,8 +28,8 @@ int32_t LocateImage(Bytes file, PictureBuffer& picture, PixelData& where) {
   const auto length = static_cast<int32_t>(file.size());
   const int32_t k = FindChunkTag(file, length, "IMAG");
   if (k >= 0) {
-    picture.PictureWidth = ReadBE32(file, 4 * static_cast<size_t>(k) + 8);
-    picture.PictureHeight = ReadBE32(file, 4 * static_cast<size_t>(k) + 12);
+    picture.PictureWidth = platform::BeS32(file, 4 * static_cast<size_t>(k) + 8);
+    picture.PictureHeight = platform::BeS32(file, 4 * static_cast<size_t>(k) + 12);
     const int32_t p = FindChunkTag(file, length, "PDAT");
     if (p < 0) return kImageNotImage;
     where = {4 * static_cast<size_t>(p) + 8, 4 * int64_t{p}};
@@ -37,8 +38,8 @@ int32_t LocateImage(Bytes file, PictureBuffer& picture, PixelData& where) {
   if (file.size() < sizeof kBannerMagic || std::memcmp(file.data(), kBannerMagic, 8) != 0) {
     return kImageNotImage;
   }
-  picture.PictureHeight = ReadBE16(file, 12);
-  picture.PictureWidth = ReadBE16(file, 14);
+  picture.PictureHeight = platform::Be16(file, 12);
+  picture.PictureWidth = platform::Be16(file, 14);
   where = {kBannerPixels, kBannerCheckBase};
   return kImageRead;
 }
@@ -56,9 +57,9 @@ bool SizeAcceptable(int64_t length, const PictureBuffer& picture, const PixelDat
 // Rows come in pairs: one 32-bit word per column holds the upper row's pixel, then the lower's.
 void ConvertRowPair(const uint8_t* p, uint32_t* upper, uint32_t* lower, size_t width) {
   for (size_t x = 0; x < width; ++x) {
-    upper[x] = Rgb555ToPixel(static_cast<uint16_t>((p[4 * x] << 8) | p[4 * x + 1]));
+    upper[x] = Rgb555ToPixel(platform::LoadBe16(p + 4 * x));
     if (lower != nullptr) {
-      lower[x] = Rgb555ToPixel(static_cast<uint16_t>((p[4 * x + 2] << 8) | p[4 * x + 3]));
+      lower[x] = Rgb555ToPixel(platform::LoadBe16(p + 4 * x + 2));
     }
   }
 }
@@ -85,8 +86,8 @@ void ConvertPixels(Bytes file, size_t start, PictureBuffer& picture) {
       continue;
     }
     for (size_t x = 0; x < width; ++x) {
-      upper[x] = Rgb555ToPixel(ReadBE16(file, pairStart + 4 * x));
-      if (lower != nullptr) lower[x] = Rgb555ToPixel(ReadBE16(file, pairStart + 4 * x + 2));
+      upper[x] = Rgb555ToPixel(platform::Be16(file, pairStart + 4 * x));
+      if (lower != nullptr) lower[x] = Rgb555ToPixel(platform::Be16(file, pairStart + 4 * x + 2));
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 
 namespace qm::still {
@@ -64,7 +65,7 @@ ClutState StartupClut() {
 
 int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, VdlLines& lines,
                      VdlFacts* facts) {
-  const auto count = static_cast<uint32_t>(ReadBE32(body, 0));
+  const auto count = platform::Be32(body, 0);
   if (count == 0) return kVdlNoRecords;
   // The chunk size is 12 + count x record size; the body here starts at the count word.
   const size_t perRecord = (body.size() - std::min<size_t>(body.size(), 4)) / count;
@@ -80,10 +81,10 @@ int32_t ReadVdlLines(std::span<const uint8_t> body, int32_t height, VdlLines& li
   ClutState s = StartupClut();
   for (uint32_t i = 0; i < count && covered < total; ++i) {
     const size_t at = 4 + i * layout->bytes;
-    const auto control = static_cast<uint32_t>(ReadBE32(body, at + 4 * layout->controlWord));
+    const auto control = platform::Be32(body, at + 4 * layout->controlWord);
     const size_t commands = std::min<size_t>((control >> 9) & 63, layout->maxCommands);
     for (size_t k = 0; k < commands; ++k) {
-      ApplyCommand(s, static_cast<uint32_t>(ReadBE32(body, at + 4 * (layout->firstCommand + k))));
+      ApplyCommand(s, platform::Be32(body, at + 4 * (layout->firstCommand + k)));
     }
     // Persistence 0 lasts to the bottom of the screen. The last run carries on to the bottom too:
     // a single record colours the whole picture.

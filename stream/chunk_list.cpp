@@ -17,7 +17,8 @@ uint32_t BlockSizeOf(still::Bytes shdr) {
 }
 
 // A FILL chunk whose "size" reads as a chunk tag, is under 8 or runs past the block is the
-// bare 4-byte tag a writer leaves when fewer than 8 bytes of a block remain (FORMATS 6.1).
+// bare 4-byte tag a writer leaves when fewer than 8 bytes of a block remain
+// (docs/stream-files.md 1).
 bool PlausibleFillSize(uint32_t size, uint64_t blockLeft) {
   return size >= 8 && size <= blockLeft && !IsKnownChunkType(size);
 }
@@ -32,25 +33,26 @@ bool IsKnownChunkType(uint32_t type) {
   return std::find(std::begin(kKnown), std::end(kKnown), type) != std::end(kKnown);
 }
 
-bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
-  out = StreamChunkList{};
-  const uint64_t size = std::min(file.Size(), limit);
+ChunkWalk::ChunkWalk(StreamFile& file, uint64_t limit)
+    : file_(&file), size_(std::min(file.Size(), limit)) {
   const still::Bytes head = file.Peek(0, 0x1C);
-  out.StreamHeader = Be32(head, 0) == ChunkTag("SHDR");
-  if (out.StreamHeader) out.BlockSize = BlockSizeOf(head);
-  const uint64_t block = out.BlockSize;
+  found_.StreamHeader = Be32(head, 0) == ChunkTag("SHDR");
+  if (found_.StreamHeader) found_.BlockSize = BlockSizeOf(head);
+}
 
-  uint64_t p = 0;
+bool ChunkWalk::Next(StreamChunk& c) {
+  const uint64_t block = found_.BlockSize;
+  uint64_t& p = at_;
   for (;;) {
     p = (p + 3) & ~uint64_t{3};
-    if (p >= size || size - p < 8) break;
+    if (found_.Truncated || p >= size_ || size_ - p < 8) return false;
     const uint64_t blockLeft = block - p % block;
     if (blockLeft < 8) {
       p += blockLeft;
       continue;
     }
-    const still::Bytes h = file.Peek(p, kChunkHeaderSize);
-    if (h.size() < 8) break;  // the file shrank under us
+    const still::Bytes h = file_->Peek(p, kChunkHeaderSize);
+    if (h.size() < 8) return false;  // the file shrank under us
     const uint32_t type = Be32(h, 0);
     const uint32_t stated = Be32(h, 4);
     if (type == 0 || (type == ChunkTag("FILL") && !PlausibleFillSize(stated, blockLeft))) {
@@ -62,31 +64,41 @@ bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
       continue;
     }
     if (stated < 8) {
-      ++out.DamagedChunks;
+      ++found_.DamagedChunks;
       p += blockLeft;
       continue;
     }
-    StreamChunk c;
     c.Type = type;
     c.Subtype = stated >= kChunkHeaderSize ? Be32(h, 16) : 0;
     c.Time = Be32(h, 8);
     c.Channel = static_cast<uint16_t>(Be32(h, 12));
     c.Offset = static_cast<uint32_t>(p);
-    c.Size = static_cast<uint32_t>(std::min<uint64_t>(stated, size - p));
-    try {
-      out.Chunks.push_back(c);
-    } catch (const std::bad_alloc&) {
-      out.OutOfMemory = true;
-      return false;
-    }
-    if (!IsKnownChunkType(type)) ++out.UnknownChunks;
-    if (stated > size - p) {
-      out.Truncated = true;
-      break;
-    }
+    c.Size = static_cast<uint32_t>(std::min<uint64_t>(stated, size_ - p));
+    if (!IsKnownChunkType(type)) ++found_.UnknownChunks;
+    // A chunk running past the end of the file is the last one.
+    if (stated > size_ - p) found_.Truncated = true;
     p += stated;
+    return true;
   }
-  return true;
+}
+
+bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
+  out = StreamChunkList{};
+  ChunkWalk walk(file, limit);
+  std::vector<StreamChunk> chunks;
+  StreamChunk c;
+  bool enough = true;
+  while (enough && walk.Next(c)) {
+    try {
+      chunks.push_back(c);
+    } catch (const std::bad_alloc&) {
+      enough = false;
+    }
+  }
+  out = walk.Found();
+  out.Chunks = std::move(chunks);
+  out.OutOfMemory = !enough;
+  return enough;
 }
 
 }  // namespace qm::stream

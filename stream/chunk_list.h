@@ -46,6 +46,23 @@ struct StreamChunkList {
   bool OutOfMemory = false;         // the list stops where memory ran short
 };
 
+// The same walk one chunk at a time, for readers that look at each chunk once and keep no list
+// (however long the stream, nothing here grows). `file` must outlive the walk.
+class ChunkWalk {
+ public:
+  explicit ChunkWalk(StreamFile& file, uint64_t limit = UINT64_MAX);
+  // The next chunk that is not FILL padding; false at the end of the walk.
+  bool Next(StreamChunk& chunk);
+  // What the walk met so far (Chunks stays empty).
+  const StreamChunkList& Found() const { return found_; }
+
+ private:
+  StreamFile* file_;
+  uint64_t size_;
+  uint64_t at_ = 0;
+  StreamChunkList found_;
+};
+
 // Walks the whole file from offset 0 (or only the chunks that start before `limit`: a cheap look
 // at what a stream holds). Fills `out` as far as it gets; false only when memory ran short
 // (OutOfMemory set).

@@ -10,8 +10,9 @@ namespace qm::stream {
 namespace {
 
 // Every read below is of bytes a length check has just vouched for.
-constexpr auto Be16 = platform::LoadBe16;
-constexpr auto Be32 = platform::LoadBe32;
+using platform::LoadBe16;
+using platform::LoadBe24;
+using platform::LoadBe32;
 
 // Where the next block goes, and the picture it is painted into. Blocks below the picture
 // (a later strip, or a row limit past the height) are parsed but not painted. The walk keeps
@@ -163,7 +164,7 @@ bool PartialUpdate(ChunkReader& r, int32_t p, Codebook& book, bool grey) {
   int e = 0;
   while (p > 3 && e < kCodebookSize) {
     if (!r.Has(4)) return false;
-    const uint32_t flags = Be32(r.cur);
+    const uint32_t flags = LoadBe32(r.cur);
     r.cur += 4;
     p -= 4;
     for (int bit = 31; bit >= 0 && p >= entryBytes && e < kCodebookSize; --bit, ++e) {
@@ -212,7 +213,7 @@ template <int Bpp>
   const bool ok = [&] {
     while (left(r) > 0 && cv.y < cv.rowLimit) {
       if (!r.Has(4)) return false;
-      const uint32_t flags = Be32(r.cur);
+      const uint32_t flags = LoadBe32(r.cur);
       r.cur += 4;
       for (int bit = 31; bit >= 0; --bit) {
         if (!CodedBlock<Bpp>(r, cv, v4, v1, flags >> bit & 1u)) return false;
@@ -239,7 +240,7 @@ template <int Bpp>
     while (left(r) > 3 && cv.y < cv.rowLimit) {
       if (!r.Has(4)) return false;
       // The word's bits not yet taken, first at the top; n of them.
-      uint64_t bits = uint64_t{Be32(r.cur)} << 32;
+      uint64_t bits = uint64_t{LoadBe32(r.cur)} << 32;
       int n = 32;
       r.cur += 4;
       // Where skipped runs are common (a panned picture), guessing whether one comes next costs
@@ -262,7 +263,7 @@ template <int Bpp>
         if (n == 0) {
           if (left(r) < 0) return true;
           if (!r.Has(4)) return false;
-          bits = uint64_t{Be32(r.cur)} << 32;
+          bits = uint64_t{LoadBe32(r.cur)} << 32;
           n = 32;
           r.cur += 4;
         }
@@ -360,17 +361,18 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
     // Chunks before the strip header are stepped over by their sizes.
     for (;;) {
       if (pos > size || size - pos < 4) return kCinepakPastEnd;
-      const uint16_t id = Be16(base + pos);
+      const uint16_t id = LoadBe16(base + pos);
       if (id == 0x1000 || id == 0x1100) break;
-      const uint16_t n = Be16(base + pos + 2);
+      const uint16_t n = LoadBe16(base + pos + 2);
       if (n < 4) return kCinepakPastEnd;  // would never move on
       pos += n;
       if (static_cast<int64_t>(pos) > length) return kCinepakPastEnd;
     }
     if (size - pos < 12) return kCinepakPastEnd;
     const uint8_t* h = base + pos;
-    const uint16_t stripSize = Be16(h + 2);
-    if (Be16(h + 4) != 0 || Be16(h + 6) != 0 || Be16(h + 8) != height || Be16(h + 10) != width) {
+    const uint16_t stripSize = LoadBe16(h + 2);
+    if (LoadBe16(h + 4) != 0 || LoadBe16(h + 6) != 0 || LoadBe16(h + 8) != height ||
+        LoadBe16(h + 10) != width) {
       return kCinepakBadStrip;
     }
     cv.rowLimit += height;
@@ -379,8 +381,8 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
     pos += 12;
     while (left > 0) {
       if (pos > size || size - pos < 4) return kCinepakPastEnd;
-      const uint16_t id = Be16(base + pos);
-      const uint16_t n = Be16(base + pos + 2);
+      const uint16_t id = LoadBe16(base + pos);
+      const uint16_t n = LoadBe16(base + pos + 2);
       if (n < 4) return kCinepakPastEnd;  // would never move on
       left -= n;
       ChunkReader r{base + pos + 4, base + size};
@@ -391,11 +393,9 @@ int32_t DecodeStrips(CinepakContext& ctx, std::span<const uint8_t> data, int64_t
   return kCinepakOk;
 }
 
-constexpr auto Be24 = platform::LoadBe24;
-
-// Several strips as FFmpeg reads them (FORMATS 6.7): each header gives its rectangle, a top of
-// 0 meaning "below the previous strip, the bottom word a height"; ids are one byte and sizes 24
-// bits; strip i starts from strip i - 1's codebooks unless frame flag bit 0 says each strip
+// Several strips as FFmpeg reads them (docs/stream-files.md 4): each header gives its rectangle, a
+// top of 0 meaning "below the previous strip, the bottom word a height"; ids are one byte and sizes
+// 24 bits; strip i starts from strip i - 1's codebooks unless frame flag bit 0 says each strip
 // keeps its own.
 template <int Bpp>
 int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data, int64_t length,
@@ -418,15 +418,16 @@ int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data,
     for (;;) {
       if (pos > size || size - pos < 4) return kCinepakPastEnd;
       if (base[pos] == 0x10 || base[pos] == 0x11) break;
-      const uint32_t n = Be24(base + pos + 1);
+      const uint32_t n = LoadBe24(base + pos + 1);
       if (n < 4) return kCinepakPastEnd;  // would never move on
       pos += n;
       if (static_cast<int64_t>(pos) > length) return kCinepakPastEnd;
     }
     if (size - pos < 12) return kCinepakPastEnd;
     const uint8_t* h = base + pos;
-    const uint32_t stripSize = Be24(h + 1);
-    const int64_t y1 = Be16(h + 4), x1 = Be16(h + 6), y2 = Be16(h + 8), x2 = Be16(h + 10);
+    const uint32_t stripSize = LoadBe24(h + 1);
+    const int64_t y1 = LoadBe16(h + 4), x1 = LoadBe16(h + 6), y2 = LoadBe16(h + 8),
+                  x2 = LoadBe16(h + 10);
     const int64_t top = y1 == 0 ? y0 : y1;
     const int64_t bottom = y1 == 0 ? y0 + y2 : y2;
     if (stripSize < 12 || x2 > width4 || bottom > height4 || x1 >= x2 || top >= bottom) {
@@ -442,7 +443,7 @@ int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data,
     while (pos < stripEnd && stripEnd - pos >= 4) {
       const uint16_t id = static_cast<uint16_t>(base[pos] << 8);
       // A chunk running past its strip is cut at the strip's end.
-      const size_t n = std::min<size_t>(Be24(base + pos + 1), stripEnd - pos);
+      const size_t n = std::min<size_t>(LoadBe24(base + pos + 1), stripEnd - pos);
       if (n < 4) return kCinepakPastEnd;  // would never move on
       ChunkReader r{base + pos + 4, base + size};
       if (!RunChunk<Bpp>(id, r, static_cast<int32_t>(n - 4), cv, v4, v1)) return kCinepakPastEnd;
@@ -454,7 +455,7 @@ int32_t DecodeStripsExtended(CinepakContext& ctx, std::span<const uint8_t> data,
   return kCinepakOk;
 }
 
-enum class Strips { Specified, Extended };
+enum class Strips { Plain, Extended };
 
 template <Strips Kind, int Bpp>
 int32_t DecodeInto(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
@@ -481,7 +482,7 @@ int32_t DecodeFrame(CinepakContext& context, std::span<const uint8_t> data, int3
                     std::span<uint8_t> pixels, uint32_t width, uint32_t height,
                     int32_t bitsPerPixel) {
   if (data.size() < 10) return kCinepakPastEnd;
-  uint32_t strips = Be16(data.data() + 8);
+  uint32_t strips = LoadBe16(data.data() + 8);
   if constexpr (Kind == Strips::Extended) strips = std::min(strips, kMaxExtendedStrips);
   if (const int32_t r = EnsureCodebooks(context, strips); r != kCinepakOk) return r;
   if (bitsPerPixel == 32) {
@@ -503,7 +504,7 @@ std::unique_ptr<CinepakContext> CreateCinepakContext() {
 int32_t DecodeCinepakFrame(CinepakContext& context, std::span<const uint8_t> data, int32_t length,
                            std::span<uint8_t> pixels, uint32_t width, uint32_t height,
                            int32_t bitsPerPixel) {
-  return DecodeFrame<Strips::Specified>(context, data, length, pixels, width, height, bitsPerPixel);
+  return DecodeFrame<Strips::Plain>(context, data, length, pixels, width, height, bitsPerPixel);
 }
 
 int32_t DecodeCinepakFrameExtended(CinepakContext& context, std::span<const uint8_t> data,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 #include "still/picture_buffer.h"
 #include "stream/chunk_list.h"
 #include "stream/stream_reader.h"
@@ -53,8 +53,7 @@ bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
   out = FilmTrack{};
   const int32_t robust = IndexStreamFilm(file, true, out.Chunks);
   std::vector<FilmChunk> plain;
-  const bool header =
-      static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0)) == ChunkTag("SHDR");
+  const bool header = platform::Be32(file.Peek(0, 4), 0) == ChunkTag("SHDR");
   if (header && IndexStreamFilm(file, false, plain) == kOpenOk &&
       (robust != kOpenOk || FrameCount(plain) > FrameCount(out.Chunks))) {
     out.Chunks = std::move(plain);
@@ -64,9 +63,9 @@ bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
                                           : "no pictures (no Cinepak film header)";
     return false;
   }
-  const still::Bytes fhdr = file.Peek(out.Chunks.front().Offset, 44);
-  out.Height = still::ReadBE32(fhdr, 28);
-  out.Width = still::ReadBE32(fhdr, 32);
+  const platform::Bytes fhdr = file.Peek(out.Chunks.front().Offset, 44);
+  out.Height = platform::BeS32(fhdr, 28);
+  out.Width = platform::BeS32(fhdr, 32);
   if (out.Width <= 0 || out.Height <= 0 ||
       int64_t{out.Width} * out.Height > still::kMaxPicturePixels) {
     error = "film of " + std::to_string(out.Width) + " x " + std::to_string(out.Height) + " pixels";
@@ -76,7 +75,7 @@ bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
     error = "no pictures (the film has no frames)";
     return false;
   }
-  TimeFrames(out, static_cast<uint32_t>(still::ReadBE32(fhdr, 36)));
+  TimeFrames(out, platform::Be32(fhdr, 36));
   return true;
 }
 

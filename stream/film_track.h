@@ -2,8 +2,9 @@
 // A stream's film as `video`, Save Video and `info --json` take it: found as the extended reader
 // finds it (the robust chunk walk, the film's channel up to the first GOTO), or by the plain
 // walk where that finds more frames (streams written for the plain reader, whose chunks may
-// follow each other at odd sizes), and each frame timed as playback times it (FORMATS 6.5).
-// Nothing is decoded here: the frames are read by opening the stream the same way.
+// follow each other at odd sizes), and each frame timed as playback times it
+// (docs/stream-files.md 2). Nothing is decoded here: the frames are read by opening the stream the
+// same way.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,13 @@ namespace qm::stream {
 // frame duration (12) exactly.
 inline constexpr int64_t kFilmUnitsPerSecond = 1200;
 inline constexpr int64_t kFilmUnitsPerTick = 5;
+
+// The largest film picture that probe decodes and that becomes a video: 1024 x 1024, far beyond
+// the 3DO's 640 x 480. A film header of a few hundred bytes may declare any size the picture
+// buffer takes (still::kMaxPicturePixels), and decoding or encoding such a film would cost
+// gigabytes (the lossless video encoder sets aside over 60 bytes a pixel); the window still
+// shows it.
+inline constexpr int64_t kMaxConvertedFilmPixels = int64_t{1} << 20;
 
 struct FilmFrameTime {
   int64_t Start = 0;   // 1/1200 s

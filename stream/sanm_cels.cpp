@@ -6,7 +6,8 @@
 #include <optional>
 #include <set>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
+#include "still/ccb_fields.h"
 #include "still/chunk_walk.h"
 #include "stream/stream_clock.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr uint32_t kMaxSanmChunk = 1000000;
 constexpr size_t kCcbWordsBytes = 17 * 4;  // an ACCB's body: the CCB words
 constexpr size_t kFrameDataAt = 24;        // an FRME's embedded chunks, behind its duration word
+constexpr size_t kCcbChunkBytes = still::ccb::kFlagsOffset + kCcbWordsBytes;
 
 bool IsSanm(const StreamChunk& c, const char (&subtype)[5]) {
   return c.Type == ChunkTag("SANM") && c.Subtype == ChunkTag(subtype);
@@ -49,9 +51,9 @@ still::ChunkRef Append(std::vector<uint8_t>& out, std::span<const uint8_t> chunk
 }
 
 // The CCB words of an ACCB as a cel file's "CCB " chunk: tag, size 80, version 0, the words.
-std::array<uint8_t, 80> CcbChunk(std::span<const uint8_t> words) {
-  std::array<uint8_t, 80> c{'C', 'C', 'B', ' ', 0, 0, 0, 80};
-  std::copy(words.begin(), words.end(), c.begin() + 12);
+std::array<uint8_t, kCcbChunkBytes> CcbChunk(std::span<const uint8_t> words) {
+  std::array<uint8_t, kCcbChunkBytes> c{'C', 'C', 'B', ' ', 0, 0, 0, kCcbChunkBytes};
+  std::copy(words.begin(), words.end(), c.begin() + still::ccb::kFlagsOffset);
   return c;
 }
 
@@ -69,8 +71,8 @@ class Gatherer {
     const std::span<const uint8_t> bytes(chunk_);
     if (IsSanm(c, "AHDR")) {
       out_.HasHeader = true;
-      out_.DeclaredFrames = static_cast<uint32_t>(still::ReadBE32(bytes, 28));
-      out_.DeclaredRate = static_cast<uint32_t>(still::ReadBE32(bytes, 32));
+      out_.DeclaredFrames = platform::Be32(bytes, 28);
+      out_.DeclaredRate = platform::Be32(bytes, 32);
     } else if (IsSanm(c, "ACCB")) {
       // Words a short ACCB lacks read as 0.
       std::array<uint8_t, kCcbWordsBytes> words{};
@@ -108,18 +110,19 @@ class Gatherer {
     f.pdat = Append(cels, body.subspan(pdat->offset, pdat->size), "PDAT");
     out_.List.frames.push_back(f);
     out_.Times.push_back(c.Time);
-    Durations.push_back(static_cast<uint32_t>(still::ReadBE32(bytes, 20)));
+    Durations.push_back(platform::Be32(bytes, 20));
   }
 
   StreamFile& file_;
   SanmCels& out_;
   std::vector<uint8_t> chunk_;
-  std::optional<std::array<uint8_t, 80>> ccb_;
+  std::optional<std::array<uint8_t, kCcbChunkBytes>> ccb_;
   std::vector<uint8_t> plut_;  // the channel's last PLUT chunk; it carries to later cels
 };
 
-// Chunk times where they increase (FORMATS 6.5); else each FRME's duration word, which real
-// streams give in ticks (48: 5 cels a second) or as 0; else the header's rate; else 15 a second.
+// Chunk times where they increase (docs/stream-files.md 2); else each FRME's duration word, which
+// real streams give in ticks (48: 5 cels a second) or as 0; else the header's rate; else 15 a
+// second.
 void TimeCels(SanmCels& s, const std::vector<uint32_t>& durations) {
   std::vector<FilmChunk> frames;
   for (size_t i = 0; i < s.Times.size(); ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 // When a film's frames are shown. Real streams time each frame by its chunk's time on the
 // 240 Hz stream clock; the FRME duration field is in the source movie's own units, not in
-// ticks (FORMATS 6.5). Where a film gives no usable chunk times, the durations are taken as
-// 10 ms timer ticks, as the plain reader always takes them.
+// ticks (docs/stream-files.md 2). Where a film gives no usable chunk times, the durations are taken
+// as 10 ms timer ticks, as the plain reader always takes them.
 
 #include <cstdint>
 #include <vector>

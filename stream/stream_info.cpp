@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 #include "stream/chunk_list.h"
 #include "stream/film_index.h"
@@ -38,18 +39,18 @@ int32_t ReadFilmHeader(still::Bytes f, StreamInfo& info) {
   if (std::string_view(reinterpret_cast<const char*>(f.data() + 16), 4) != "FHDR") {
     return kOpenNoFilmHeader;
   }
-  if (still::ReadBE32(f, 20) != 0 ||
+  if (platform::BeS32(f, 20) != 0 ||
       std::string_view(reinterpret_cast<const char*>(f.data() + 24), 4) != "cvid") {
     return kOpenNotCinepak;
   }
-  info.Height = still::ReadBE32(f, 28);
-  info.Width = still::ReadBE32(f, 32);
-  info.FrameCount = still::ReadBE32(f, 40);
+  info.Height = platform::BeS32(f, 28);
+  info.Width = platform::BeS32(f, 32);
+  info.FrameCount = platform::BeS32(f, 40);
   return kOpenOk;
 }
 
 // The plain walk: from the first-chunk offset, by each chunk's size.
-int32_t WalkSpecified(StreamFile& file, StreamInfo& info) {
+int32_t WalkPlain(StreamFile& file, StreamInfo& info) {
   const uint64_t fileSize = file.Size();
   int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met
   uint64_t pos = info.FirstChunk;
@@ -63,13 +64,13 @@ int32_t WalkSpecified(StreamFile& file, StreamInfo& info) {
     const still::Bytes got = file.Peek(pos, f.size());
     std::copy(got.begin(), got.end(), f.begin());
     const still::Bytes fb(f);
-    const auto size = static_cast<uint32_t>(still::ReadBE32(fb, 4));
+    const auto size = platform::Be32(fb, 4);
     std::string tag = TagText(f.data());
     if (tag == "FILM") {
       tag = "FILM/" + TagText(f.data() + 16);
       if (result == kOpenNoFilmChunk) result = ReadFilmHeader(fb, info);
       if (tag == "FILM/FRME") {
-        info.Frames.push_back({static_cast<uint32_t>(pos), size, still::ReadBE32(fb, 20)});
+        info.Frames.push_back({static_cast<uint32_t>(pos), size, platform::BeS32(fb, 20)});
       }
     }
     Count(info, kindIndex, tag, size);
@@ -134,10 +135,10 @@ int32_t DescribeStreamFile(platform::FileHandle&& handle, StreamInfo& info, bool
   const bool shdr = header.size() >= 4 &&
                     std::string_view(reinterpret_cast<const char*>(header.data()), 4) == "SHDR";
   if (!shdr && !extended) return kOpenNoStreamHeader;
-  if (shdr && still::ReadBE32(header, 20) != 2) return kOpenBadVersion;
+  if (shdr && platform::BeS32(header, 20) != 2) return kOpenBadVersion;
   if (extended) return WalkExtended(file, info);
-  info.FirstChunk = static_cast<uint32_t>(still::ReadBE32(header, 4));
-  return WalkSpecified(file, info);
+  info.FirstChunk = platform::Be32(header, 4);
+  return WalkPlain(file, info);
 }
 
 }  // namespace qm::stream

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/be_bytes.h"
 #include "still/be_data.h"
 #include "stream/chunk_list.h"
 #include "stream/stream_clock.h"
@@ -20,7 +21,8 @@ bool TagAt(still::Bytes buf, size_t offset, const char (&tag)[5]) {
 }
 
 // The stream header: "SHDR" and version 2. With Extended reading a file may also be a bare list
-// of chunks, as stream tools write them before weaving (FORMATS 6.1). Returns 0 or 2 or 3.
+// of chunks, as stream tools write them before weaving (docs/stream-files.md 1). Returns 0 or 2
+// or 3.
 int32_t CheckStreamHeader(StreamFile& file, bool extended) {
   const still::Bytes head = file.Peek(0, 24);
   if (!TagAt(head, 0, "SHDR")) {
@@ -124,9 +126,9 @@ int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::
   if (const int32_t r = IndexStreamFilm(file, extended, index); r != kOpenOk) return r;
   const still::Bytes fhdr = file.Peek(index.front().Offset, 44);
 
-  picture.PictureHeight = still::ReadBE32(fhdr, 28);
-  picture.PictureWidth = still::ReadBE32(fhdr, 32);
-  const int32_t frameCount = still::ReadBE32(fhdr, 40);
+  picture.PictureHeight = platform::BeS32(fhdr, 28);
+  picture.PictureWidth = platform::BeS32(fhdr, 32);
+  const int32_t frameCount = platform::BeS32(fhdr, 40);
   if (!still::AllocatePicture(picture)) return kOpenCannotAllocate;
   picture.Channels = still::ChannelOrder::RedHigh;
   auto context = CreateCinepakContext();
@@ -187,14 +189,14 @@ int32_t NextStreamFrame(StreamState& s, still::PictureBuffer& picture) {
   if (delivered < std::min<uint32_t>(n, 8)) return kNextNoFilmChunk;
   const uint32_t frameSize = Be32(held, 24);
   // A real stream's writer may enlarge the chunk to swallow a block's end: the frame size says
-  // where the Cinepak data ends (FORMATS 6.6).
+  // where the Cinepak data ends (docs/stream-files.md 3).
   if (s.Extended && delivered >= 28 && delivered - 28 > frameSize) delivered = 28 + frameSize;
   const SpareBytes spare(held.data() + delivered);
   const still::Bytes chunk(held.data(), delivered + kChunkSpareBytes);
 
   if (!TagAt(chunk, 16, "FRME")) return kNextNotFrame;
   s.FrameTicks = s.ClockTimed ? TimerTicksFor(s, film.ClockTicks) + std::min(s.FrameTicks, 0)
-                              : still::ReadBE32(chunk, 20);
+                              : platform::BeS32(chunk, 20);
   const int64_t frameLength = s.Extended ? int64_t{frameSize} : int64_t{frameSize} - 8;
   const auto length = static_cast<int32_t>(std::clamp<int64_t>(frameLength, INT32_MIN, INT32_MAX));
 

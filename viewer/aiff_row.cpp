@@ -26,7 +26,8 @@ std::string Describe(const sound::AiffFile& a, const SoundTrackFacts& t) {
 
 RowResult ReadAiff(RowContext& c) {
   sound::AiffFile aiff;
-  const int32_t r = sound::ReadAiff(c.input.File(), aiff);
+  platform::FileHandle file = c.input.File();
+  const int32_t r = sound::ReadAiff(file, aiff);
   // Not a sound file at all: the row is silent, as if absent.
   if (r == sound::kAiffNotAiff) return RowResult::Refused;
   if (c.Answer(0, r) != sound::kAiffRead) return RowResult::Refused;
@@ -44,7 +45,8 @@ RowResult ReadAiff(RowContext& c) {
 
 bool RecognisesAiff(FileInput& input) {
   sound::AiffFile aiff;
-  const int32_t r = sound::ReadAiff(input.File(), aiff);
+  platform::FileHandle file = input.File();
+  const int32_t r = sound::ReadAiff(file, aiff);
   return r != sound::kAiffNotAiff && r != sound::kAiffCannotOpen;
 }
 

@@ -16,7 +16,7 @@
 namespace qm::viewer {
 
 struct CarriedCelState {
-  std::array<uint32_t, 15> CelCcb{};
+  std::array<uint32_t, still::ccb::kWords> CelCcb{};
   std::array<uint16_t, 32> CelPlut{};
 
   static CarriedCelState From(const still::CelState& cel) { return {cel.CelCcb, cel.CelPlut}; }

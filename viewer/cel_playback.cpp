@@ -103,15 +103,15 @@ bool CelPlaybackTick(ViewerState& v) {
   return true;
 }
 
-bool StepCelFrameInto(ViewerState& v, ScreenBitmap& image1) {
+bool StepCelFrameInto(ViewerState& v, ScreenBitmap& shownBitmap) {
   if (StepCelFrame(v) != 0) return false;
-  CopyShownPicture(v.picture, image1);
+  CopyShownPicture(v.picture, shownBitmap);
   return true;
 }
 
-bool CelPlaybackTickInto(ViewerState& v, ScreenBitmap& image1) {
+bool CelPlaybackTickInto(ViewerState& v, ScreenBitmap& shownBitmap) {
   if (!CelPlaybackTick(v)) return false;
-  CopyShownPicture(v.picture, image1);
+  CopyShownPicture(v.picture, shownBitmap);
   return true;
 }
 

@@ -63,7 +63,7 @@ bool CelPlaybackTick(ViewerState& v);
 
 // The window's ">" and timer tick: the same, with the cel copied into the picture area's bitmap
 // as a selected cel is; true when the bitmap changed.
-bool StepCelFrameInto(ViewerState& v, ScreenBitmap& image1);
-bool CelPlaybackTickInto(ViewerState& v, ScreenBitmap& image1);
+bool StepCelFrameInto(ViewerState& v, ScreenBitmap& shownBitmap);
+bool CelPlaybackTickInto(ViewerState& v, ScreenBitmap& shownBitmap);
 
 }  // namespace qm::viewer

@@ -29,17 +29,17 @@ struct EntryResult {
 };
 
 EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std::string& entry,
-                         const ConvertOptions& options, ScreenBitmap& image1,
+                         const ConvertOptions& options, ScreenBitmap& shownBitmap,
                          ScreenBitmap& frameBitmap, PictureEncoder& encoder, GrowBuffer bytes) {
   const PictureFormat format = options.format;
   const std::string path = JoinPath(directory, entry);
   EntryResult r;
   r.bytes = std::move(bytes);
   DisplayTrace trace;
-  const int shown = DisplayFile(v, path, image1, frameBitmap, &trace);
+  const int shown = DisplayFile(v, path, shownBitmap, frameBitmap, &trace);
   r.hinted = trace.extendedHint != nullptr;
   if (shown != kDisplayShown) return r;
-  if (image1.Empty()) {
+  if (shownBitmap.Empty()) {
     r.outcome = ConvertOutcome::Empty;
     r.line = NotSavedLine(entry, std::string(kEmptyPictureError));
     return r;
@@ -54,7 +54,7 @@ EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std
     r.line = NotSavedLine(entry, outsideImage);
     return r;
   }
-  encoder.EncodeInto(image1, format, r.bytes);
+  encoder.EncodeInto(shownBitmap, format, r.bytes);
   r.outcome = ConvertOutcome::Saved;
   r.line = SavedLine(entry, format);
   return r;
@@ -62,13 +62,13 @@ EntryResult ConvertShown(ViewerState& v, const std::string& directory, const std
 
 // A picture too large for memory is one entry's failure, on every thread alike.
 EntryResult ConvertOne(ViewerState& v, const std::string& directory, const std::string& entry,
-                       const ConvertOptions& options, ScreenBitmap& image1,
+                       const ConvertOptions& options, ScreenBitmap& shownBitmap,
                        ScreenBitmap& frameBitmap, PictureEncoder& encoder, GrowBuffer bytes) {
   try {
-    return ConvertShown(v, directory, entry, options, image1, frameBitmap, encoder,
+    return ConvertShown(v, directory, entry, options, shownBitmap, frameBitmap, encoder,
                         std::move(bytes));
   } catch (const std::bad_alloc&) {
-    ClearBitmap(image1);
+    ClearBitmap(shownBitmap);
     return {ConvertOutcome::WriteFailed, NotSavedLine(entry, "out of memory"), {}, {}};
   }
 }
@@ -103,7 +103,7 @@ struct Worker {
   size_t begin = 0, end = 0;
   std::atomic<size_t> ready = 0;  // results before this index are finished
   ViewerState own;
-  ScreenBitmap image1, frameBitmap;
+  ScreenBitmap shownBitmap, frameBitmap;
   PictureEncoder encoder;
   // File buffers given back once written: a run allocates nothing per file.
   std::vector<GrowBuffer> spare;
@@ -148,7 +148,7 @@ void RunWorker(Worker& w, const std::string& directory, const std::vector<std::s
         w.spare.pop_back();
       }
       EntryResult& r = board.results[i];
-      r = ConvertOne(w.own, directory, entries[i], options, w.image1, w.frameBitmap, w.encoder,
+      r = ConvertOne(w.own, directory, entries[i], options, w.shownBitmap, w.frameBitmap, w.encoder,
                      std::move(bytes));
       if (r.outcome != ConvertOutcome::NotShown) w.showedAny = true;
       const bool held = r.outcome == ConvertOutcome::Saved;
@@ -190,8 +190,8 @@ size_t WaitReady(Board& board, const Worker& w, size_t next) {
 // so keeping all of it on one thread lets it overlap the decoding instead.
 ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
                                const std::vector<std::string>& entries,
-                               const ConvertOptions& options, size_t jobs, ScreenBitmap& image1,
-                               ScreenBitmap& frameBitmap) {
+                               const ConvertOptions& options, size_t jobs,
+                               ScreenBitmap& shownBitmap, ScreenBitmap& frameBitmap) {
   const size_t n = entries.size();
   std::vector<std::string> paths;
   paths.reserve(n);
@@ -248,9 +248,9 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
     // What a single run leaves: the failed entry shown, its state carried.
     CarriedStateBefore(paths, *failedAt, initial).ApplyTo(v.cel);
     try {
-      DisplayFile(v, paths[*failedAt], image1, frameBitmap);
+      DisplayFile(v, paths[*failedAt], shownBitmap, frameBitmap);
     } catch (const std::bad_alloc&) {
-      ClearBitmap(image1);
+      ClearBitmap(shownBitmap);
     }
     return summary;
   }
@@ -262,7 +262,7 @@ ConvertSummary ConvertParallel(ViewerState& v, const std::string& directory,
   v.stream = std::move(last.own.stream);
   for (size_t k = runs; k-- > 0;) {
     if (workers[k].showedAny) {
-      image1 = std::move(workers[k].image1);
+      shownBitmap = std::move(workers[k].shownBitmap);
       frameBitmap = std::move(workers[k].frameBitmap);
       break;
     }
@@ -282,18 +282,19 @@ std::string NotSavedLine(const std::string& entry, const std::string& why) {
 
 ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
                                 const std::vector<std::string>& entries,
-                                const ConvertOptions& options, ScreenBitmap& image1,
+                                const ConvertOptions& options, ScreenBitmap& shownBitmap,
                                 ScreenBitmap& frameBitmap) {
   const size_t jobs = std::clamp<size_t>(static_cast<size_t>(std::max(options.jobs, 1)), 1,
                                          std::max<size_t>(entries.size(), 1));
-  if (jobs > 1) return ConvertParallel(v, directory, entries, options, jobs, image1, frameBitmap);
+  if (jobs > 1)
+    return ConvertParallel(v, directory, entries, options, jobs, shownBitmap, frameBitmap);
   ConvertSummary summary;
   summary.outcomes.reserve(entries.size());
   PictureEncoder encoder;
   GrowBuffer bytes;
   for (const auto& entry : entries) {
-    EntryResult r =
-        ConvertOne(v, directory, entry, options, image1, frameBitmap, encoder, std::move(bytes));
+    EntryResult r = ConvertOne(v, directory, entry, options, shownBitmap, frameBitmap, encoder,
+                               std::move(bytes));
     if (!Record(summary, r, entry, entries.size(), options)) break;
     bytes = std::move(r.bytes);
   }

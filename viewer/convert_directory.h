@@ -50,11 +50,11 @@ std::string NotSavedLine(const std::string& entry, const std::string& why);
 
 // Converts `entries` (bare names in `directory`, in list order). v is the viewer whose state the
 // run starts from and carries on; afterwards it holds what the last entry left (its picture, its
-// open stream), and image1 / frameBitmap hold the last picture shown, as one run with jobs = 1
+// open stream), and shownBitmap / frameBitmap hold the last picture shown, as one run with jobs = 1
 // would leave them. A failed write is the last entry: its line says what failed.
 ConvertSummary ConvertDirectory(ViewerState& v, const std::string& directory,
                                 const std::vector<std::string>& entries,
-                                const ConvertOptions& options, ScreenBitmap& image1,
+                                const ConvertOptions& options, ScreenBitmap& shownBitmap,
                                 ScreenBitmap& frameBitmap);
 
 }  // namespace qm::viewer

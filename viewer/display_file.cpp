@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "archive/big_archive.h"
+#include "platform/path_parts.h"
 #include "stream/stream_reader.h"
 #include "viewer/cel_playback.h"
-#include "viewer/image_folders.h"
 #include "viewer/picture_copy.h"
 #include "viewer/reader_table.h"
 
@@ -62,7 +62,20 @@ std::optional<int32_t> DisplayTrace::Code(std::string_view key) const {
   return std::nullopt;
 }
 
-int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
+int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& shownBitmap,
+                ScreenBitmap& frameBitmap, DisplayTrace* trace) {
+  int r = kDisplayNotShown;
+  {
+    FileInput input(name, v.extended, &v.fileBytes, v.images.get(), v.reads);
+    r = DisplayFile(v, input, shownBitmap, frameBitmap, trace);
+  }
+  // The file's bytes are kept for the next file only while they are of a picture's size: a
+  // window that once looked at a 100 MB stream should not hold its bytes from then on.
+  if (v.fileBytes.capacity() > kMaxKeptFileBytes) std::vector<uint8_t>().swap(v.fileBytes);
+  return r;
+}
+
+int DisplayFile(ViewerState& v, FileInput& input, ScreenBitmap& shownBitmap,
                 ScreenBitmap& frameBitmap, DisplayTrace* trace) {
   DisplayTrace local;
   DisplayTrace& t = trace ? *trace : local;
@@ -70,26 +83,26 @@ int DisplayFile(ViewerState& v, const std::string& name, ScreenBitmap& image1,
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   CloseCelFrames(v);
-  FileInput input(name, v.extended, &v.fileBytes, v.images.get());
   RunReaderRows(ReaderTable(), v, input, ReadMode::Show, t);
-  // The file's bytes are kept for the next file only while they are of a picture's size: a
-  // window that once looked at a 100 MB stream should not hold its bytes from then on.
-  if (v.fileBytes.capacity() > kMaxKeptFileBytes) std::vector<uint8_t>().swap(v.fileBytes);
   if (t.shown == ShownKind::None) return kDisplayNotShown;
   if (frameBitmap.Width != v.picture.PictureWidth ||
       frameBitmap.Height != v.picture.PictureHeight) {
     ResizeBitmap(frameBitmap, v.picture.PictureWidth, v.picture.PictureHeight);
   }
-  CopyShownPicture(v.picture, image1);
+  CopyShownPicture(v.picture, shownBitmap);
   return kDisplayShown;
 }
 
 DisplayTrace CheckFile(ViewerState& v, const std::string& name) {
+  FileInput input(name, v.extended, nullptr, v.images.get(), v.reads);
+  return CheckFile(v, input);
+}
+
+DisplayTrace CheckFile(ViewerState& v, FileInput& input) {
   DisplayTrace t;
   still::FreePicture(v.picture, v.cel);
   stream::CloseStream(v.stream);
   CloseCelFrames(v);
-  FileInput input(name, v.extended, nullptr, v.images.get());
   RunReaderRows(ReaderTable(), v, input, ReadMode::Check, t);
   return t;
 }
@@ -104,12 +117,29 @@ std::string BatchHintLine(size_t files, const std::string& how) {
 }
 
 bool ProbeArchive(ViewerState& v, const std::string& path, int32_t* code) {
-  archive::ResetBigArchive(v.BigArchive);
   // With Extended reading an archive inside a disc image is read in place.
-  const int32_t r = archive::OpenBigArchive(v.BigArchive, path,
-                                            OpenFileOrInImage(path, v.extended, v.images.get()));
+  FileInput input(path, v.extended, nullptr, v.images.get(), v.reads);
+  return ProbeArchive(v, input, code);
+}
+
+bool ProbeArchive(ViewerState& v, FileInput& input, int32_t* code) {
+  archive::hackstr& big = v.BigArchive;
+  archive::ResetBigArchive(big);
+  const int64_t length = input.Length();
+  int32_t r = archive::kBigCannotOpen;
+  if (length >= 0) {
+    r = input.HeadResult() == still::WholeFileResult::CannotOpen
+            ? archive::kBigReadFailed
+            : archive::CheckBigHeader(input.Head(), length);
+    if (r == archive::kBigRead) {
+      r = archive::OpenBigArchive(big, input.Path(), input.File());
+    } else {
+      // As OpenBigArchive leaves a file it refused.
+      big.archiveName = platform::FileNamePart(input.Path());
+    }
+  }
   if (code) *code = r;
-  return v.BigArchive.ready != 0;
+  return big.ready != 0;
 }
 
 }  // namespace qm::viewer

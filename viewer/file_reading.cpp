@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "disc/disc_image.h"
+#include "disc/image_container.h"
+#include "platform/be_bytes.h"
 #include "sound/aiff_file.h"
 #include "sound/stream_file.h"
 #include "sound/stream_sound.h"
@@ -15,7 +17,6 @@
 #include "stream/stream_reader.h"
 #include "viewer/cel_playback.h"
 #include "viewer/display_file.h"
-#include "viewer/image_folders.h"
 #include "viewer/picture_copy.h"
 #include "viewer/stream_sound_tracks.h"
 #include "viewer/viewer_state.h"
@@ -40,8 +41,7 @@ void ClockTiming(const stream::FilmTrack& t, FileFacts& f) {
 bool StartsAsStream(stream::StreamFile& file) {
   const auto head = file.Peek(0, 4);
   if (head.size() < 4) return false;
-  const uint32_t tag =
-      uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
+  const uint32_t tag = platform::Be32(head, 0);
   for (const uint32_t t :
        {stream::ChunkTag("SHDR"), stream::ChunkTag("FILM"), stream::ChunkTag("SNDS"),
         stream::ChunkTag("SANM"), stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
@@ -52,10 +52,9 @@ bool StartsAsStream(stream::StreamFile& file) {
 
 // What the stream's chunk walk adds to the rows' facts: its sound and, with Extended reading,
 // its film found and timed as `video` finds it.
-void AddStreamFacts(const std::string& path, bool extended, disc::ImageCache* images,
-                    FileFacts& f) {
+void AddStreamFacts(FileInput& input, bool extended, FileFacts& f) {
   stream::StreamFile file;
-  if (!file.Open(OpenFileOrInImage(path, extended, images)) || !StartsAsStream(file)) return;
+  if (!file.Open(input.File()) || !StartsAsStream(file)) return;
   stream::StreamChunkList list;
   if (!stream::ListStreamChunks(file, list)) return;
   const std::vector<sound::SoundChannel> channels = ListStreamSound(file, list.Chunks);
@@ -99,7 +98,13 @@ bool NoReaderOpened(const DisplayTrace& t) {
                      [](const ReaderAnswer& a) { return a.code == a.stage->cannotOpen; });
 }
 
-std::optional<FileFacts> DiscFacts(const std::string& path) {
+std::optional<FileFacts> DiscFacts(FileInput& input) {
+  // Most files show in their own bytes that they hold no disc label: they are not opened again.
+  const int64_t length = input.Length();
+  const std::string& path = input.Path();
+  if (length < 0 || !disc::MayHoldDiscLabel(path, input.Held(), static_cast<uint64_t>(length))) {
+    return std::nullopt;
+  }
   std::string error;
   bool notDisc = false;
   const auto image = disc::DiscImage::Open(path, error, &notDisc);
@@ -132,15 +137,15 @@ std::string DescribeArchive(const archive::hackstr& big, FileFacts& f) {
 
 class Sequence final : public PictureSequence {
  public:
-  Sequence(ViewerState& v, const FileFacts& f, std::string path)
-      : v_(v), facts_(f), path_(std::move(path)) {}
+  Sequence(ViewerState& v, const FileFacts& f, FileInput& input)
+      : v_(v), facts_(f), input_(input) {}
 
   // Decodes the first picture: 0, or the reader's code.
   int32_t Open() {
     DisplayTrace& t = trace_;
     ScreenBitmap frameBitmap;
     index_ = 0;
-    if (DisplayFile(v_, path_, picture_, frameBitmap, &t) == kDisplayShown) {
+    if (DisplayFile(v_, input_, picture_, frameBitmap, &t) == kDisplayShown) {
       film_ = t.shown == ShownKind::Stream;
       if (film_) CopyStreamFrame(v_.picture, picture_);
       return 0;
@@ -203,7 +208,7 @@ class Sequence final : public PictureSequence {
 
   ViewerState& v_;
   const FileFacts& facts_;
-  std::string path_;
+  FileInput& input_;
   ScreenBitmap picture_;
   DisplayTrace trace_;
   size_t index_ = 0;
@@ -212,6 +217,7 @@ class Sequence final : public PictureSequence {
 
 struct FileReading::Impl {
   std::string path;
+  std::shared_ptr<FileInput> input;
   ViewerState v;
   DisplayTrace trace;
   bool big = false;
@@ -224,23 +230,35 @@ struct FileReading::Impl {
 
 FileReading::FileReading(std::string path, bool extended, std::shared_ptr<disc::ImageCache> images)
     : impl_(std::make_unique<Impl>()) {
+  if (images) impl_->v.images = std::move(images);
+  impl_->input =
+      std::make_shared<FileInput>(std::move(path), extended, nullptr, impl_->v.images.get());
+  Read(extended);
+}
+
+FileReading::FileReading(std::shared_ptr<FileInput> input, bool extended)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->input = std::move(input);
+  Read(extended);
+}
+
+void FileReading::Read(bool extended) {
   Impl& m = *impl_;
-  m.path = std::move(path);
+  m.path = m.input->Path();
   m.v.extended = extended;
-  if (images) m.v.images = std::move(images);
   // A disc image is what it is before any picture the readers would find inside it.
   if (extended) {
-    if (auto disc = DiscFacts(m.path)) {
+    if (auto disc = DiscFacts(*m.input)) {
       m.facts = std::move(*disc);
       return;
     }
   }
-  m.big = ProbeArchive(m.v, m.path);
-  m.trace = CheckFile(m.v, m.path);
+  m.big = ProbeArchive(m.v, *m.input);
+  m.trace = CheckFile(m.v, *m.input);
   m.facts = m.trace.facts;
   m.facts.description = m.trace.description;
   m.facts.extendedHint = m.trace.extendedHint;
-  if (!m.big) AddStreamFacts(m.path, extended, m.v.images.get(), m.facts);
+  if (!m.big) AddStreamFacts(*m.input, extended, m.facts);
   if (m.big) {
     // What the file is comes first: an archive whose members the picture readers happen to
     // find is still an archive.
@@ -264,12 +282,13 @@ const FileFacts& FileReading::Facts() const { return impl_->facts; }
 const DisplayTrace& FileReading::Trace() const { return impl_->trace; }
 bool FileReading::IsArchive() const { return impl_->big; }
 ViewerState& FileReading::State() { return impl_->v; }
+platform::FileHandle FileReading::File() { return impl_->input->File(); }
 
 PictureSequence* FileReading::Pictures(int32_t* code) {
   Impl& m = *impl_;
   if (!m.sequenceTried) {
     m.sequenceTried = true;
-    auto s = std::make_unique<Sequence>(m.v, m.facts, m.path);
+    auto s = std::make_unique<Sequence>(m.v, m.facts, *m.input);
     m.sequenceCode = s->Open();
     m.sequenceTrace = s->Trace();
     if (m.sequenceCode == 0) m.sequence = std::move(s);
@@ -310,8 +329,7 @@ FileReading::SoundResult FileReading::OpenChannel(std::optional<uint32_t> channe
                                                   SoundTrackFacts& track, SoundBlocks& blocks,
                                                   std::string& error) {
   const Impl& m = *impl_;
-  disc::ImageCache* images = m.v.images.get();
-  const auto open = [&m, images] { return OpenFileOrInImage(m.path, m.v.extended, images); };
+  const auto open = [&m] { return m.input->File(); };
   // A sound file holds one track, decoded whole: it is no larger than its file.
   if (m.facts.kind == FileKind::Sound && !m.facts.stream) {
     if (channel && *channel != 0) {
@@ -329,9 +347,10 @@ FileReading::SoundResult FileReading::OpenChannel(std::optional<uint32_t> channe
     return sound::DecodeAiff(file, aiff, blocks.whole_, error) ? SoundResult::Ok
                                                                : SoundResult::CannotRead;
   }
-  // A stream's sound is decoded chunk by chunk as it is read.
-  if (!sound::LoadStreamFile(m.path, open, blocks.file_, error)) return SoundResult::CannotRead;
-  if (!blocks.source_.Open(blocks.file_.Bytes, blocks.file_.Chunks, channel, error)) {
+  // A stream's sound is decoded chunk by chunk as it is read, through the stream window.
+  stream::StreamFile file;
+  if (!sound::OpenSoundStream(open(), file, error)) return SoundResult::CannotRead;
+  if (!blocks.source_.Open(std::move(file), channel, error)) {
     return SoundResult::WrongInput;
   }
   blocks.streamed_ = true;

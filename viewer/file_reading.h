@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "disc/image_cache.h"
-#include "sound/stream_file.h"
 #include "sound/stream_sound.h"
 #include "viewer/file_facts.h"
+#include "viewer/file_input.h"
 #include "viewer/reader_row.h"
 #include "viewer/screen_bitmap.h"
 
@@ -53,14 +53,13 @@ class PictureSequence {
 class SoundBlocks {
  public:
   SoundBlocks() = default;
-  SoundBlocks(const SoundBlocks&) = delete;  // the decoder points into the file it holds
+  SoundBlocks(const SoundBlocks&) = delete;  // it holds the stream open
   SoundBlocks& operator=(const SoundBlocks&) = delete;
   // Appends up to `frames` sample frames (interleaved) to `out`; how many, 0 at the end.
   uint64_t Read(uint64_t frames, std::vector<int16_t>& out);
 
  private:
   friend class FileReading;
-  sound::StreamFile file_;
   sound::SoundSource source_;
   bool streamed_ = false;
   std::vector<int16_t> whole_;  // a sound file's samples, decoded whole
@@ -75,6 +74,9 @@ class FileReading {
   // `images`, when given, is shared with the readings before and after: the folders of disc
   // images they met are read once for all.
   FileReading(std::string path, bool extended, std::shared_ptr<disc::ImageCache> images = {});
+  // The same on a file another reading of it opened (the window's selection shows the picture
+  // first): the file is opened and read once for both.
+  FileReading(std::shared_ptr<FileInput> input, bool extended);
   ~FileReading();
   FileReading(FileReading&&) noexcept;
   FileReading& operator=(FileReading&&) noexcept;
@@ -108,8 +110,12 @@ class FileReading {
 
   // The viewer state the reading fills (the window's playback steps it).
   ViewerState& State();
+  // A handle on the file the reading opened, at its start, for a door that steps it itself.
+  platform::FileHandle File();
 
  private:
+  void Read(bool extended);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 #include "still/ccb_fields.h"
 #include "still/cel_decoder.h"
 #include "still/cel_extended.h"
@@ -33,7 +33,7 @@ int32_t CelDepth(const ViewerState& v) {
 
 // A stream header first, or one of the chunks a bare list of stream chunks starts with.
 bool StartsAsStream(stream::StreamFile& file) {
-  const auto tag = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0));
+  const auto tag = platform::Be32(file.Peek(0, 4), 0);
   for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SANM"),
                            stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
     if (tag == t) return true;
@@ -46,7 +46,7 @@ bool StartsAsStream(stream::StreamFile& file) {
 int32_t OpenSanm(FileInput& input, stream::StreamFile& file, stream::StreamChunkList& list,
                  bool& silent, uint64_t limit = UINT64_MAX) {
   silent = false;
-  if (!file.Open(std::move(input.File()))) return stream::kSanmCannotOpen;
+  if (!file.Open(input.File())) return stream::kSanmCannotOpen;
   silent = true;
   if (!StartsAsStream(file)) return stream::kSanmNoCels;
   if (!stream::ListStreamChunks(file, list, limit)) return stream::kSanmNoMemory;

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/be_bytes.h"
 #include "sound/stream_sound.h"
-#include "still/be_data.h"
 #include "stream/chunk_list.h"
 #include "viewer/reader_row.h"
 #include "viewer/stream_sound_tracks.h"
@@ -35,7 +35,7 @@ const char* SoundOnlyResultText(int32_t code) {
 }
 
 bool StartsAsStream(stream::StreamFile& file) {
-  const auto tag = static_cast<uint32_t>(still::ReadBE32(file.Peek(0, 4), 0));
+  const auto tag = platform::Be32(file.Peek(0, 4), 0);
   for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SNDS"),
                            stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
     if (tag == t) return true;
@@ -58,7 +58,7 @@ int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& sil
                       uint64_t limit = UINT64_MAX) {
   stream::StreamFile file;
   silent = false;
-  if (!file.Open(std::move(input.File()))) return kSoundCannotOpen;
+  if (!file.Open(input.File())) return kSoundCannotOpen;
   silent = true;
   if (!StartsAsStream(file)) return kSoundNoHeader;
   if (!stream::ListStreamChunks(file, list, limit)) {

@@ -85,12 +85,11 @@ bool FrameChunkWhole(const stream::StreamFrameInfo& f, uint64_t fileSize) {
 
 RowResult ReadStream(RowContext& c) {
   if (c.mode == ReadMode::Show) {
-    const int32_t r =
-        stream::OpenStreamFile(c.v.stream, c.v.picture, std::move(c.input.File()), c.v.extended);
+    const int32_t r = stream::OpenStreamFile(c.v.stream, c.v.picture, c.input.File(), c.v.extended);
     return c.Answer(0, r) == stream::kOpenOk ? RowResult::Accepted : RowResult::Refused;
   }
   stream::StreamInfo info;
-  int32_t r = stream::DescribeStreamFile(std::move(c.input.File()), info, c.v.extended);
+  int32_t r = stream::DescribeStreamFile(c.input.File(), info, c.v.extended);
   if (r == stream::kOpenOk) {
     c.trace.description = DescribeStreamInfo(info);
     FillFacts(info, c.trace.facts);

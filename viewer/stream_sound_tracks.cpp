@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "still/be_data.h"
+#include "platform/be_bytes.h"
 
 namespace qm::viewer {
 namespace {
@@ -23,7 +23,7 @@ bool IsSound(const StreamChunk& c, uint32_t subtype) {
 // (the last chunk of a real stream is padded out to its block).
 uint64_t SampleBytes(stream::StreamFile& file, const StreamChunk& c) {
   if (c.Size < kSsmpHeader) return 0;
-  const auto actual = static_cast<uint32_t>(still::ReadBE32(file.Peek(c.Offset + 20, 4), 0));
+  const auto actual = platform::Be32(file.Peek(c.Offset + 20, 4), 0);
   return std::min(actual, c.Size - kSsmpHeader);
 }
 

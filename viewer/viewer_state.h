@@ -13,6 +13,7 @@
 #include "still/picture_buffer.h"
 #include "stream/stream_state.h"
 #include "viewer/cel_playback.h"
+#include "viewer/file_input.h"
 
 namespace qm::viewer {
 
@@ -29,6 +30,9 @@ struct ViewerState {
   // Disc images opened and their folders read, so that the files of one folder inside an image
   // do not each read the whole folder again; the workers of one batch share it.
   std::shared_ptr<disc::ImageCache> images = std::make_shared<disc::ImageCache>();
+  // When set (a test of what a selection costs), the opens and bytes read of every file this
+  // viewer reads are added to it.
+  FileReadCount* reads = nullptr;
 
   // A fresh viewer's stream values are those after a reset (the frame count's start value).
   ViewerState();

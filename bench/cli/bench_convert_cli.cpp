@@ -5,8 +5,6 @@
 // Start-up alone (`--version`) is printed too, since every command pays it.
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/cli/machine_parallel.h"
 #include "tools/still/cel_builder.h"
 #include "tools/still/picture_source.h"
@@ -113,25 +112,10 @@ struct Timing {
 
 // Runs a program to completion, its output thrown away; wall-clock and CPU (user + system).
 bool RunTimed(const std::vector<std::string>& argv, double& wall, double& cpu) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage use{};
-  if (pid < 0 || ::wait4(pid, &status, 0, &use) != pid) return false;
-  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-        double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const qm::bench::ChildRun run = qm::bench::RunChild(argv);
+  wall = run.seconds;
+  cpu = run.cpuSeconds;
+  return run.Ok();
 }
 
 // Best of kRuns of a command writing into a fresh folder each time, which is removed untimed.

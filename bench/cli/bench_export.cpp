@@ -4,11 +4,6 @@
 // export -j 2 at least 2 times the script, -j 2 at least 1.6 times -j 1, bounded by what two
 // threads gain on this machine now) and export's peak memory beside the largest file.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/cli/machine_parallel.h"
 #include "tests/sound/sound_fixtures.h"
 #include "tools/disc/disc_builder.h"
@@ -33,38 +29,8 @@ constexpr int kPictures = 300;
 constexpr int kFilms = 3;
 constexpr int kFilmFrames = 150;
 
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user and system, every thread: what a loaded machine does not inflate
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-// One process, output thrown away; its wall time and peak memory.
-Run Spawn(const std::vector<std::string>& args) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  Run r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  r.cpuSeconds = cpu(usage.ru_utime) + cpu(usage.ru_stime);
-  r.maxRssKb = usage.ru_maxrss;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using qm::bench::RunChild;
+using Run = qm::bench::ChildRun;
 
 Bytes Picture(int i) {
   qm::stillgen::CelPicture c;
@@ -123,14 +89,14 @@ Run Scripted(const std::string& cli, const std::string& image, const std::string
     all.cpuSeconds += r.cpuSeconds;
     all.maxRssKb = std::max(all.maxRssKb, r.maxRssKb);
   };
-  add(Spawn({cli, "disc", "extract", "-o", into, image}));
+  add(RunChild({cli, "disc", "extract", "-o", into, image}));
   for (const auto& e : fs::recursive_directory_iterator(into)) {
     if (!e.is_regular_file()) continue;
     const std::string p = e.path().string();
     if (p.ends_with(".str")) {
-      add(Spawn({cli, "video", "-o", p + ".mkv", p}));
+      add(RunChild({cli, "video", "-o", p + ".mkv", p}));
     } else if (p.ends_with(".cel")) {
-      add(Spawn({cli, "convert", "-x", "--format", "png", p}));
+      add(RunChild({cli, "convert", "-x", "--format", "png", p}));
     }
   }
   return all;
@@ -160,8 +126,8 @@ int main() {
   qm::streamgen::WriteBytesToFile(iso, image);
 
   const std::string cli = std::getenv("QM_CLI") ? std::getenv("QM_CLI") : QM_CLI_PATH;
-  const Run one = Spawn({cli, "export", "-j", "1", "-o", (dir / "one").string(), iso});
-  const Run two = Spawn({cli, "export", "-j", "2", "-o", (dir / "two").string(), iso});
+  const Run one = RunChild({cli, "export", "-j", "1", "-o", (dir / "one").string(), iso});
+  const Run two = RunChild({cli, "export", "-j", "2", "-o", (dir / "two").string(), iso});
   const Run script = Scripted(cli, iso, (dir / "extracted").string());
   std::printf("disc image: %d pictures, %d films of %d frames with sound, %.1f MB\n", kPictures,
               kFilms, kFilmFrames, static_cast<double>(image.size()) / 1e6);

@@ -6,8 +6,6 @@
 //   increasing order: target ratio near 1 (the folders already walked were a sorted vector grown
 //   by inserting at its front).
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "tools/disc/disc_builder.h"
 
 namespace {
@@ -32,28 +31,14 @@ bool Save(const std::string& path, const qm::discgen::Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
-// Best of `rounds` runs of the command, its output thrown away, in CPU seconds (user and system):
-// on a shared machine the wall clock says more about the neighbours than about the command.
+// Best of `rounds` runs of the command, in CPU seconds: on a shared machine the wall clock says
+// more about the neighbours than about the command.
 double Seconds(const std::vector<std::string>& args, int rounds = 3) {
+  std::vector<std::string> command{QM_CLI_PATH};
+  command.insert(command.end(), args.begin(), args.end());
   double best = 1e30;
   for (int round = 0; round < rounds; ++round) {
-    std::fflush(stdout);  // else the child's copy of what is buffered is printed twice
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
-      std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(QM_CLI_PATH, argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage use {};
-    ::wait4(pid, &status, 0, &use);
-    best =
-        std::min(best, static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6);
+    best = std::min(best, qm::bench::RunChild(command).cpuSeconds);
   }
   return best;
 }

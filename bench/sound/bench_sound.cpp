@@ -4,9 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "sound/sound_decoder.h"
 #include "sound/stream_sound.h"
 #include "tests/sound/sound_fixtures.h"
@@ -110,20 +108,11 @@ Fixture& TheFixture() {
 // Runs the command and adds the CPU seconds it used to `cpu`: on a shared machine the wall
 // clock says more about the neighbours than about the command.
 bool RunCli(const std::vector<std::string>& args, double& cpu) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(QM_CLI_PATH)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QM_CLI_PATH, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage use {};
-  ::wait4(pid, &status, 0, &use);
-  cpu += static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::vector<std::string> command{QM_CLI_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  const qm::bench::ChildRun run = qm::bench::RunChild(command, true);
+  cpu += run.cpuSeconds;
+  return run.Ok();
 }
 
 void RealTime(benchmark::State& state, double streamSeconds) {

@@ -1,5 +1,5 @@
-// What the window adds around its specified controls: keys, growing, the path argument, drops
-// and the Options menu. The specified controls themselves are window_test's.
+// What the window adds around its plain controls: keys, growing, the path argument, drops
+// and the Options menu. The plain controls themselves are window_test's.
 
 #include <QAction>
 #include <QApplication>
@@ -128,7 +128,7 @@ void ControlsTest::growsButNeverShrinksBelowItsSize() {
   QCOMPARE(w.FileListBox1->geometry().right(), w.DriveComboBox1->geometry().right());
   QCOMPARE(w.DirectoryListBox1->geometry().height(), 201 + 50);
 
-  // Back at the specified size (or asked for less) every control is where it was laid out.
+  // Back at the plain size (or asked for less) every control is where it was laid out.
   w.resize(300, 200);
   QTRY_COMPARE(w.Client->size(), QSize(700, 564));
   QCOMPARE(w.Memo1->geometry(), QRect(8, 264, 385, 289));

@@ -1,6 +1,8 @@
 // The window's stream sound and Save Video: playback without an audio device, and the video file
 // Save Video writes.
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -31,6 +33,37 @@ Bytes StreamWithSound() {
   for (const uint8_t byte : sound.Bytes()) b.push_back(byte);
   return b;
 }
+
+// What the process writes on its standard error while it lives: FFmpeg's libraries log there.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+  }
+  ~StderrCapture() {
+    Restore();
+    std::fclose(file_);
+  }
+  std::string Text() {
+    Restore();
+    std::string text;
+    std::rewind(file_);
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_;
+};
 
 int Count(const QStringList& lines, const QString& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -70,7 +103,7 @@ class SoundWindowTest : public QObject {
     w.Timer1Timer();
     QVERIFY(!w.Sound->Playing());
 
-    // Without Extended reading the window plays pictures only, as specified.
+    // Without Extended reading the window plays pictures only, as in plain reading.
     w.Unit().Viewer.extended = false;
     w.Button2Click();
     QVERIFY(!w.Sound->Playing());
@@ -139,6 +172,14 @@ class SoundWindowTest : public QObject {
         Run(probe +
             QStringLiteral("stream=nb_read_frames -select_streams v -of csv=p=0 '%1'").arg(target)),
         std::string("3\n"));
+
+    // An MP4 saved says nothing on the window's terminal (no encoder statistics).
+    const QString mp4 = f.Path(QStringLiteral("film.mp4"));
+    w.ChooseVideoPath = [&] { return mp4; };
+    StderrCapture terminal;
+    w.SaveVideo1Click();
+    QCOMPARE(terminal.Text(), std::string());
+    QCOMPARE(w.Memo1->Lines().last(), QStringLiteral("Video saved as %1 (3 frames).").arg(mp4));
 
     // No pictures: the log says why before any file dialog, and nothing is written.
     const QString other = f.Path(QStringLiteral("notes.mkv"));

@@ -1,15 +1,18 @@
 // Every door says the same of the same bytes: `info`, `info --json`, `probe` and `frames` on
-// each kind of file, on disk and inside a disc image; a sequence's count is the same in the
-// facts and in the pictures `frames` writes; a disc image is a kind of its own.
+// each kind of file, on disk, inside a disc image and as a member of a BIG archive (`extract`,
+// `export`); a sequence's count is the same in the facts and in the pictures `frames` writes; a
+// disc image is a kind of its own.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cli_run.h"
 #include "tests/sound/aiff_fixtures.h"
 #include "tests/viewer/viewer_fixtures.h"
+#include "tools/archive/big_builder.h"
 #include "tools/disc/disc_builder.h"
 
 namespace qm::cli {
@@ -28,6 +31,21 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 size_t Lines(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string Text(const std::string& path) {
+  const Bytes b = ReadAll(path);
+  return std::string(b.begin(), b.end());
+}
+
+// The line of an export's index.json that tells of `source`, without its separating comma; empty
+// when there is none.
+std::string SourceLine(const std::string& index, const std::string& source) {
+  const size_t at = index.find("{\"source\": \"" + source + "\"");
+  if (at == std::string::npos) return "";
+  std::string line = index.substr(at, index.find('\n', at) - at);
+  if (line.ends_with(',')) line.pop_back();
+  return line;
 }
 
 struct File {
@@ -63,26 +81,40 @@ class OneReading : public ::testing::Test {
     for (const File& f : files) nodes.push_back(Node::File(f.name, f.bytes));
     return dir.Write("game.iso", discgen::BuildDisc(Node::Dir("", nodes)));
   }();
+
+  // The same files as the members of pack.big, in order.
+  Bytes Archive() const {
+    std::vector<Bytes> members;
+    for (const File& f : files) members.push_back(f.bytes);
+    return biggen::MakeBigArchive(members);
+  }
+  // What a member is called once extracted or exported (header IDs count from 1, names from 0).
+  static std::string Member(size_t i) { return "pack.big.big" + std::to_string(i); }
 };
+
+// Each door gives the same status and output for `other` as for `disk`, the path aside.
+void EveryDoorAgrees(const std::string& disk, const std::string& other) {
+  for (const std::vector<std::string>& door : {std::vector<std::string>{"info", "-x"},
+                                               {"info", "--json", "-x"},
+                                               {"probe", "-x"},
+                                               {"frames", "-x", "--format", "none"}}) {
+    SCOPED_TRACE(door[0] + " " + door[1]);
+    std::vector<std::string> onDisk = door, elsewhere = door;
+    onDisk.push_back(disk);
+    elsewhere.push_back(other);
+    const CliRun want = Cli(onDisk);
+    const CliRun got = Cli(elsewhere);
+    EXPECT_EQ(got.status, want.status) << got.err;
+    EXPECT_EQ(Replaced(got.out, other, disk), want.out);
+  }
+}
 
 TEST_F(OneReading, EveryDoorSaysTheSameOnDiskAndInsideAnImage) {
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
     const std::string disk = dir.Write(f.name, f.bytes);
     const std::string inside = image + "/" + f.name;
-    for (const std::vector<std::string>& door : {std::vector<std::string>{"info", "-x"},
-                                                 {"info", "--json", "-x"},
-                                                 {"probe", "-x"},
-                                                 {"frames", "-x", "--format", "none"}}) {
-      SCOPED_TRACE(door[0] + " " + door[1]);
-      std::vector<std::string> onDisk = door, inImage = door;
-      onDisk.push_back(disk);
-      inImage.push_back(inside);
-      const CliRun want = Cli(onDisk);
-      const CliRun got = Cli(inImage);
-      EXPECT_EQ(got.status, want.status) << got.err;
-      EXPECT_EQ(Replaced(got.out, inside, disk), want.out);
-    }
+    EveryDoorAgrees(disk, inside);
     const CliRun info = Cli({"info", "-x", disk});
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find(f.infoSays), std::string::npos) << info.out;
@@ -94,6 +126,64 @@ TEST_F(OneReading, EveryDoorSaysTheSameOnDiskAndInsideAnImage) {
                 static_cast<size_t>(f.pictures));
     }
   }
+}
+
+// Members of an archive on disk and inside a disc image: `extract` gives back each file's bytes,
+// and every door says of the extracted member what it says of the file.
+TEST_F(OneReading, EveryDoorSaysTheSameOfAnArchivesExtractedMembers) {
+  const Bytes big = Archive();
+  const std::string packed =
+      dir.Write("packed.iso", discgen::BuildDisc(Node::Dir("", {Node::File("pack.big", big)})));
+  int run = 0;
+  for (const std::string& archive : {dir.Write("pack.big", big), packed + "/pack.big"}) {
+    SCOPED_TRACE(archive);
+    const std::string out = dir.File("members" + std::to_string(run++));
+    const CliRun x = Cli({"extract", "-o", out, archive});
+    ASSERT_EQ(x.status, 0) << x.err;
+    for (size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(files[i].name);
+      const std::string member = out + "/" + Member(i);
+      ASSERT_EQ(ReadAll(member), files[i].bytes);
+      EveryDoorAgrees(dir.Write(files[i].name, files[i].bytes), member);
+    }
+  }
+}
+
+// `export` of a folder holding the files and their archive, and of a disc image holding only
+// the archive: each member's index line (kind, facts, outputs, error) is the file's, and its
+// outputs are the file's byte for byte.
+TEST_F(OneReading, ExportSaysTheSameOfAnArchivesMembersAsOfTheFiles) {
+  const Bytes big = Archive();
+  const std::string folder = dir.File("loose");
+  std::filesystem::create_directory(folder);
+  for (const File& f : files) dir.Write("loose/" + f.name, f.bytes);
+  dir.Write("loose/pack.big", big);
+  const std::string packed =
+      dir.Write("packed.iso", discgen::BuildDisc(Node::Dir("", {Node::File("pack.big", big)})));
+  const std::string loose = dir.File("loose.out"), inImage = dir.File("packed.out");
+  for (const auto& [from, to] : {std::pair{folder, loose}, std::pair{packed, inImage}}) {
+    const CliRun r = Cli({"export", "-o", to, from});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  const std::string looseIndex = Text(loose + "/index.json");
+  const std::string imageIndex = Text(inImage + "/index.json");
+  size_t outputs = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].name);
+    const std::string member = "pack.big/" + Member(i);
+    const std::string want = SourceLine(looseIndex, files[i].name);
+    ASSERT_NE(want.find(R"("outputs": [")"), std::string::npos) << want;
+    EXPECT_EQ(Replaced(SourceLine(looseIndex, member), member, files[i].name), want);
+    EXPECT_EQ(Replaced(SourceLine(imageIndex, member), member, files[i].name), want);
+    for (const char* suffix : {".png", ".mkv", ".wav"}) {
+      const std::string output = loose + "/" + files[i].name + suffix;
+      if (!std::filesystem::exists(output)) continue;
+      ++outputs;
+      EXPECT_EQ(ReadAll(loose + "/" + member + suffix), ReadAll(output)) << suffix;
+      EXPECT_EQ(ReadAll(inImage + "/" + member + suffix), ReadAll(output)) << suffix;
+    }
+  }
+  EXPECT_GE(outputs, files.size());  // every file gives at least one
 }
 
 TEST_F(OneReading, ADiscImageIsAKindOfItsOwn) {

@@ -50,5 +50,55 @@ TEST(PictureVideo, CelsAndCelAnimationsBecomeVideos) {
   }
 }
 
+// The cel animation of SanmStream with half a second of sound on channel 2 timed at `tick`.
+sound::ByteVector SanmWithSound(uint32_t tick) {
+  sound::ByteVector bytes = viewer::testing::SanmStream();
+  bytes.resize((bytes.size() + 4095) / 4096 * 4096, 0);  // the last block padded with zeros
+  const sound::ByteVector sdx2 = sound::testing::EncodeSdx2(sound::testing::Tone(11025, 1), 1);
+  sound::testing::TimedStream s(4096, false);
+  s.SoundHeader(2, 22050, 1, 16, "SDX2", static_cast<uint32_t>(sdx2.size()));
+  for (size_t at = 0; at < sdx2.size(); at += 2000) {
+    const size_t n = std::min<size_t>(2000, sdx2.size() - at);
+    s.Samples(2, tick,
+              sound::ByteVector(sdx2.begin() + static_cast<std::ptrdiff_t>(at),
+                                sdx2.begin() + static_cast<std::ptrdiff_t>(at + n)));
+  }
+  bytes.insert(bytes.end(), s.Bytes().begin(), s.Bytes().end());
+  return bytes;
+}
+
+double FirstSoundTime(const std::string& video) {
+  const auto out = RunAndRead(
+      "ffprobe -v error -select_streams a -show_entries packet=pts_time "
+      "-of csv=p=0 '" +
+      video + "'");
+  return std::stod(std::string(out.begin(), out.end()));
+}
+
+// A cel animation's sound goes beside its pictures as `audio` decodes it, from its time on; sound
+// timed far past the last picture starts with the first, and the warning says so.
+TEST(PictureVideo, ACelAnimationsSoundStartsAtItsTimeUnlessFarPastThePictures) {
+  viewer::testing::TempDir dir;
+  const std::string near = dir.Write("near.str", SanmWithSound(24));
+  const cli::CliRun r = cli::Cli({"video", near});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NEAR(FirstSoundTime(near + ".mkv"), 0.1, 0.001);
+  ASSERT_EQ(cli::Cli({"audio", near}).status, 0);
+  const auto pcm = RunAndRead("ffmpeg -v error -i '" + near + ".mkv' -map 0:a -f s16le -");
+  EXPECT_EQ(std::string(pcm.begin(), pcm.end()), cli::Slurp(near + ".wav").substr(44));
+
+  const std::string far = dir.Write("far.str", SanmWithSound(0xFFFFFFFF));
+  const cli::CliRun f = cli::Cli({"video", far});
+  ASSERT_EQ(f.status, 0) << f.err;
+  EXPECT_NE(f.err.find("s after the last picture; it starts with the film instead"),
+            std::string::npos)
+      << f.err;
+  EXPECT_NEAR(FirstSoundTime(far + ".mkv"), 0.0, 0.001);
+  const auto duration =
+      RunAndRead("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + far + ".mkv'");
+  EXPECT_LT(std::stod(std::string(duration.begin(), duration.end())), 1.0);
+}
+
 }  // namespace
 }  // namespace qm::exporter

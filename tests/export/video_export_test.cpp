@@ -3,6 +3,7 @@
 // left behind when the export fails or is cancelled.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -117,11 +118,11 @@ TEST_F(VideoExport, MatroskaIsLosslessAndTimedByTheStreamClock) {
   ExpectPicturesEqualFrames(mkv, dir_.File("frames"), 4);
 
   // The sound, FLAC, equals what the decoder gives sample for sample.
-  sound::StreamFile file;
+  stream::StreamFile file;
   std::string error;
-  ASSERT_TRUE(sound::LoadStreamFile(path_, file, error));
+  ASSERT_TRUE(sound::OpenSoundStream(path_, file, error));
   sound::StreamSound decoded;
-  ASSERT_TRUE(sound::DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, decoded, error));
+  ASSERT_TRUE(sound::DecodeStreamSound(std::move(file), std::nullopt, decoded, error));
   const ByteVector pcm = RunAndRead("ffmpeg -v error -i '" + mkv + "' -map 0:a -f s16le -");
   ASSERT_EQ(pcm.size(), decoded.Samples.size() * 2);
   for (size_t i = 0; i < decoded.Samples.size(); ++i) {
@@ -265,6 +266,26 @@ TEST_F(VideoExport, SoundTimedFarPastTheFilmStartsWithIt) {
       RunAndRead("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + str + ".mkv'");
   EXPECT_LT(std::stod(std::string(duration.begin(), duration.end())), 1.0);
   EXPECT_NEAR(PacketTimes(str + ".mkv", "a:0").at(0), 0.0, 0.001);
+}
+
+// The film of the fixture followed by zeros up to 768 MiB (sparse on disk: block padding the walk
+// steps over): `audio` and `video` read it through the stream window, never whole, and write the
+// same bytes as for the film alone.
+TEST_F(VideoExport, ALongStreamIsReadAWindowAtATime) {
+  const std::string str = dir_.File("long.str");
+  ASSERT_TRUE(streamgen::WriteBytesToFile(str, s_.Bytes()));
+  ASSERT_EQ(::truncate(str.c_str(), 768 << 20), 0);
+  constexpr long kCapKb = 300 * 1024;
+  for (const char* command : {"audio", "video"}) {
+    SCOPED_TRACE(command);
+    const std::string ext = command == std::string("audio") ? ".wav" : ".mkv";
+    const cli::CliRun small = cli::Cli({command, path_});
+    const cli::CliRun large = cli::Cli({command, str});
+    ASSERT_EQ(small.status, 0) << small.err;
+    ASSERT_EQ(large.status, 0) << large.err;
+    EXPECT_LT(large.maxRssKb, kCapKb);
+    EXPECT_EQ(cli::Slurp(str + ext), cli::Slurp(path_ + ext));
+  }
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MemoryFile memory({data, size});
   if (!memory.IsOpen()) return 0;
-  qm::sound::StreamFile file;
+  qm::stream::StreamFile file;
   std::string error;
-  if (qm::sound::LoadStreamFile(memory.Path(), file, error)) {
-    for (const auto& channel : qm::sound::ListSoundChannels(file.Bytes, file.Chunks)) {
+  if (qm::sound::OpenSoundStream(memory.Path(), file, error)) {
+    for (const auto& channel : qm::sound::ListSoundChannels(file)) {
+      qm::stream::StreamFile again;
       qm::sound::StreamSound sound;
-      if (qm::sound::DecodeStreamSound(file.Bytes, file.Chunks, channel.Channel, sound, error)) {
+      if (qm::sound::OpenSoundStream(memory.Path(), again, error) &&
+          qm::sound::DecodeStreamSound(std::move(again), channel.Channel, sound, error)) {
         qm::sound::EncodeWav(sound.Source.Header.Rate, sound.Source.Header.Channels, sound.Samples);
       }
     }

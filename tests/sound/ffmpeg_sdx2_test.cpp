@@ -51,11 +51,11 @@ TEST_P(FfmpegSdx2, EqualSampleForSample) {
       testing::RunAndRead("ffmpeg -v error -f 3dostr -i '" + path + "' -f s16le -");
   ASSERT_EQ(reference.size(), data.size() * 2) << "ffmpeg could not decode the stream";
 
-  StreamFile file;
+  stream::StreamFile file;
   std::string error;
-  ASSERT_TRUE(LoadStreamFile(path, file, error)) << error;
+  ASSERT_TRUE(OpenSoundStream(path, file, error)) << error;
   StreamSound sound;
-  ASSERT_TRUE(DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, sound, error)) << error;
+  ASSERT_TRUE(DecodeStreamSound(std::move(file), std::nullopt, sound, error)) << error;
   ASSERT_EQ(sound.Samples.size(), data.size());
   size_t differ = 0;
   for (size_t i = 0; i < sound.Samples.size(); ++i) {

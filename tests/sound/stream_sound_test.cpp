@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sound/sound_decoder.h"
 #include "sound/stream_file.h"
 #include "tests/common/temp_dir.h"
 #include "tests/sound/sound_fixtures.h"
@@ -19,21 +20,20 @@ ByteVector Pcm(std::initializer_list<int16_t> samples) {
   return b;
 }
 
-// The bytes as a file, read as `audio` reads one.
-StreamFile Load(const ByteVector& bytes) {
+// The bytes as a file, opened as `audio` opens one.
+stream::StreamFile Load(const ByteVector& bytes) {
   test_support::TempDir dir("qm-sound");
   const std::string path = dir.File("s.str");
   EXPECT_TRUE(streamgen::WriteBytesToFile(path, bytes));
-  StreamFile file;
+  stream::StreamFile file;
   std::string error;
-  EXPECT_TRUE(LoadStreamFile(path, file, error)) << error;
+  EXPECT_TRUE(OpenSoundStream(path, file, error)) << error;
   return file;
 }
 
 bool Decode(const ByteVector& bytes, std::optional<uint32_t> channel, StreamSound& out,
             std::string& error) {
-  const StreamFile file = Load(bytes);
-  return DecodeStreamSound(file.Bytes, file.Chunks, channel, out, error);
+  return DecodeStreamSound(Load(bytes), channel, out, error);
 }
 
 TEST(StreamSound, ReadsActualSizesAcrossBlocksAndTrimsToTheHeader) {
@@ -83,8 +83,8 @@ TEST(StreamSound, ChoosesTheLowestChannelOrTheOneAskedFor) {
   EXPECT_EQ(out.Samples, (std::vector<int16_t>{30, 31}));
   EXPECT_FALSE(Decode(s.Bytes(), 2u, out, error));
   EXPECT_EQ(error, "no sound header on channel 2");
-  const StreamFile file = Load(s.Bytes());
-  EXPECT_EQ(ListSoundChannels(file.Bytes, file.Chunks).size(), 2u);
+  stream::StreamFile file = Load(s.Bytes());
+  EXPECT_EQ(ListSoundChannels(file).size(), 2u);
 }
 
 TEST(StreamSound, HostileInputGivesReasonsNotCrashes) {
@@ -125,21 +125,46 @@ TEST(StreamSound, ReadInPiecesGivesWhatTheWholeGives) {
   cut.Samples(0, 1, Pcm({1, 2, 3}));
   cut.Samples(0, 2, Pcm({4, 5, 6, 7, 8}));  // 8 has no right-hand partner
   for (const ByteVector& bytes : {counted.Bytes(), cut.Bytes()}) {
-    const StreamFile file = Load(bytes);
     StreamSound whole;
     std::string error;
-    ASSERT_TRUE(DecodeStreamSound(file.Bytes, file.Chunks, std::nullopt, whole, error)) << error;
+    ASSERT_TRUE(DecodeStreamSound(Load(bytes), std::nullopt, whole, error)) << error;
     ASSERT_FALSE(whole.Samples.empty());
     EXPECT_EQ(whole.Samples.size(), ChannelFrames(whole.Source) * 2);
     for (uint64_t piece : {1u, 2u, 3u, 100u}) {
       SoundSource source;
-      ASSERT_TRUE(source.Open(file.Bytes, file.Chunks, std::nullopt, error)) << error;
+      ASSERT_TRUE(source.Open(Load(bytes), std::nullopt, error)) << error;
       std::vector<int16_t> pieces;
       while (source.Read(piece, pieces) == piece) {
       }
       EXPECT_EQ(pieces, whole.Samples) << "pieces of " << piece;
       EXPECT_EQ(source.Read(piece, pieces), 0u);
     }
+  }
+}
+
+// An SSMP chunk larger than the stream window (a stream of 256 KB blocks) is decoded a window at a
+// time: the pieces give what decoding the chunk whole gives, whatever the codec carries between
+// them.
+TEST(StreamSound, AChunkLargerThanTheWindowDecodesAsAWhole) {
+  struct Case {
+    char codec[5];
+    uint32_t channels;
+  };
+  ByteVector data(200'003);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+  for (const Case& c : {Case{"SDX2", 2}, Case{"ADP4", 1}, Case{"\0\0\0\0", 2}}) {
+    SCOPED_TRACE(c.codec);
+    testing::TimedStream s(256 * 1024);
+    s.SoundHeader(0, 22050, c.channels, 16, c.codec, 0);
+    s.Samples(0, 1, data);
+    StreamSound out;
+    std::string error;
+    ASSERT_TRUE(Decode(s.Bytes(), std::nullopt, out, error)) << error;
+    SoundDecoder whole(out.Source.Header);
+    std::vector<int16_t> expected;
+    whole.Decode(data, expected);
+    expected.resize(expected.size() / c.channels * c.channels);
+    EXPECT_EQ(out.Samples, expected);
   }
 }
 

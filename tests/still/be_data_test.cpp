@@ -25,17 +25,7 @@ TEST(BeData, ColourConversionTable) {
   }
 }
 
-TEST(BeData, BigEndianReadsAndSlack) {
-  const std::array<uint8_t, 6> b{0x80, 0x01, 0xFF, 0xFF, 0xFF, 0xFE};
-  EXPECT_EQ(ReadBE16(b, 0), 32769);
-  EXPECT_EQ(ReadBE32(b, 2), -2);
-  const std::array<uint8_t, 4> eighty{0, 0, 0, 0x50};
-  EXPECT_EQ(ReadBE32(eighty, 0), 80);
-  // Past the end reads as the zeroed slack would.
-  EXPECT_EQ(ReadBE32(b, 4), static_cast<int32_t>(0xFFFE0000u));
-  EXPECT_EQ(ReadBE16(b, 100), 0);
-  EXPECT_EQ(ByteSwap32(0x11223344u), 0x44332211u);
-}
+TEST(BeData, ByteSwap) { EXPECT_EQ(ByteSwap32(0x11223344u), 0x44332211u); }
 
 TEST(BeData, FindChunkTagOnlyAlignedAndWithinLength) {
   std::array<uint8_t, 32> buf{};

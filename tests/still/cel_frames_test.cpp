@@ -151,7 +151,7 @@ TEST(CelFrames, CutFilesGiveTheFramesTheyHold) {
   }
 }
 
-TEST(CelExtra, WhatTheSpecifiedReaderMisses) {
+TEST(CelExtra, WhatThePlainReaderMisses) {
   stillgen::CelPicture p;
   p.width = p.height = 2;
   p.bpp = 16;

@@ -242,7 +242,7 @@ TEST(ImagLayouts, PixelOrdersAndChunkyDepthsReadTheSamePicture) {
   }
 }
 
-TEST(ImagExtended, LeavesWhatTheSpecifiedReaderReadsAndRefusesWhatNoToolWrote) {
+TEST(ImagExtended, LeavesWhatThePlainReaderReadsAndRefusesWhatNoToolWrote) {
   const std::vector<uint16_t> p(4, 1);
   struct Case {
     const char* name;
