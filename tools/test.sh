@@ -6,10 +6,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
+# CPU seconds used so far by this script and every command it waited for: on a shared machine
+# the comparable figure, where the wall time depends on the other load.
+cpu_seconds() {
+  local stat
+  read -ra stat </proc/$$/stat
+  echo $(((stat[13] + stat[14] + stat[15] + stat[16]) / $(getconf CLK_TCK)))
+}
 started=$SECONDS
+cpu_started=$(cpu_seconds)
 stage_done() {
-  echo "== $1 done in $(((SECONDS - started) / 60))m$(((SECONDS - started) % 60))s"
+  local cpu
+  cpu=$(cpu_seconds)
+  echo "== $1 done in $(((SECONDS - started) / 60))m$(((SECONDS - started) % 60))s" \
+    "($((cpu - cpu_started)) CPU seconds)"
   started=$SECONDS
+  cpu_started=$cpu
 }
 
 cmake --preset release >/dev/null
