@@ -8,10 +8,11 @@ if [ "${1:-}" = --fix ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+command -v clang-format >/dev/null || { echo "clang-format is not installed" >&2; exit 1; }
+# Forty files a process, one process per core: clang-format names each file it would change.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run -Werror 2>&1 |
+  sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
 if [ ${#bad[@]} -gt 0 ]; then
   echo "Not formatted with .clang-format (run tools/check-format.sh --fix):" >&2
   printf '  %s\n' "${bad[@]}" >&2

@@ -50,7 +50,18 @@ stage_done "Debian package"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 stage_done "sanitizer build"
-ctest --preset asan -j "$jobs"
-stage_done "sanitizer tests"
-tools/run-fuzzers.sh build/asan "${QM_FUZZ_SECONDS:-30}" "$jobs"
-stage_done "fuzzers"
+# The sanitizer tests run beside the fuzzers: each fuzzer runs for a fixed time, and the tests,
+# which wait on files and child programs much of theirs, take what the fuzzers leave (eleven
+# fuzzers two at a time leave a core idle for the last round). Each reports in full.
+asan_log=$(mktemp)
+ctest --preset asan -j "$jobs" >"$asan_log" 2>&1 &
+asan_tests=$!
+fuzz_status=0
+tools/run-fuzzers.sh build/asan "${QM_FUZZ_SECONDS:-30}" "$jobs" || fuzz_status=$?
+tests_status=0
+wait "$asan_tests" || tests_status=$?
+cat "$asan_log"
+rm -f "$asan_log"
+stage_done "sanitizer tests and fuzzers"
+[ "$fuzz_status" -eq 0 ] || { echo "fuzzers failed"; exit 1; }
+[ "$tests_status" -eq 0 ] || { echo "sanitizer tests failed"; exit 1; }
