@@ -70,7 +70,7 @@ void TForm1::NoteShown(const QString& name, const std::shared_ptr<viewer::FileIn
   frames_.clear();
   if (trace.shown == viewer::ShownKind::Stream) {
     stream::StreamInfo info;
-    stream::DescribeStreamFile(input->File(), info);
+    if (const auto walked = input->Stream()) stream::DescribeStream(*walked, info);
     frames_ = std::move(info.Frames);
   }
 }

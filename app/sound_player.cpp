@@ -28,7 +28,6 @@ void SoundPlayer::Load(const std::string& path) {
   frameTimes_.clear();
   std::string error;
   // The player runs with Extended reading, where a file may lie inside a disc image.
-  const auto open = [path] { return viewer::OpenFileOrInImage(path, true); };
   viewer::FileReading reading(path, true);
   viewer::SoundTrackFacts soundTrack;
   std::vector<int16_t> samples;
@@ -36,9 +35,9 @@ void SoundPlayer::Load(const std::string& path) {
       viewer::FileReading::SoundResult::Ok) {
     return;
   }
-  stream::StreamFile walked;
   stream::FilmTrack track;
-  if (walked.Open(open()) && stream::FindFilmTrack(walked, track, error)) {
+  const auto walked = reading.Stream();
+  if (walked && stream::FindFilmTrack(*walked, track, error)) {
     size_t k = 0;
     for (const stream::FilmChunk& c : track.Chunks) {
       if (c.Subtype == stream::ChunkTag("FRME"))

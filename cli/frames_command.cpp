@@ -131,7 +131,7 @@ int Run(const CommandArgs& args) {
   }
   const int32_t opened = stream::OpenStreamFile(
       v.stream, v.picture, reading ? reading->File() : viewer::OpenFileOrInImage(path, false),
-      v.extended);
+      v.extended, reading ? reading->Stream().get() : nullptr);
   // A file that cannot be opened gives no step to print, only why.
   if (opened == stream::kOpenCannotOpen) {
     Complain(path + ": " + CannotOpenReason(path));

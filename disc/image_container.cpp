@@ -151,8 +151,8 @@ ContainerResult OpenCue(const std::string& path, ImageContainer& c, std::string&
 bool MayHoldDiscLabel(const std::string& path, std::span<const uint8_t> bytes,
                       uint64_t fileLength) {
   if (IsCueSheetName(path)) return true;
-  const size_t searched =
-      static_cast<size_t>(std::min<uint64_t>(fileLength, kLabelSearchBytes + 5));
+  static_assert(kDiscLabelTestBytes == kLabelSearchBytes + 5);
+  const size_t searched = static_cast<size_t>(std::min<uint64_t>(fileLength, kDiscLabelTestBytes));
   if (bytes.size() < searched) return true;
   const SectorMap map = SniffLayout(bytes.first(std::min<size_t>(bytes.size(), 256)), fileLength);
   if (map.sectorSize != 2048) return true;

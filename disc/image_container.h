@@ -38,6 +38,8 @@ ContainerResult OpenContainer(const std::string& path, ImageContainer& out, std:
 // sector's header), show that OpenContainer would find no disc label in it: bare sectors with no
 // label in the first MiB. A reader holding the file's bytes asks this before opening it again.
 bool MayHoldDiscLabel(const std::string& path, std::span<const uint8_t> bytes, uint64_t fileLength);
+// The first bytes of a file MayHoldDiscLabel needs to tell (fewer in a shorter file).
+inline constexpr size_t kDiscLabelTestBytes = (size_t{1} << 20) + 5;
 
 // True for a name ending in ".cue", whatever its case.
 bool IsCueSheetName(const std::string& path);

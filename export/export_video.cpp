@@ -48,8 +48,10 @@ bool PickSound(stream::StreamFile&& file, const ExportOptions& options,
 class FilmFrames {
  public:
   // The first frame; false with `error` when the stream cannot be opened.
-  bool Open(platform::FileHandle&& file, const stream::FilmTrack& track, std::string& error) {
-    const int32_t r = stream::OpenStreamFile(state_, picture_, std::move(file), track.Extended);
+  bool Open(platform::FileHandle&& file, const stream::FilmTrack& track,
+            const stream::StreamIndex& walked, std::string& error) {
+    const int32_t r =
+        stream::OpenStreamFile(state_, picture_, std::move(file), track.Extended, &walked);
     if (r != stream::kOpenOk) {
       error = std::string("the film cannot be opened: ") + stream::OpenStreamResultText(r);
       return false;
@@ -107,10 +109,10 @@ ExportResult ExportVideo(const std::string& /*stream*/,
   stream::StreamFile file;
   std::string error;
   if (!sound::OpenSoundStream(open(), file, error)) return Refuse(ExportStatus::Failed, error);
-  stream::StreamFile walked;
   stream::FilmTrack track;
-  if (!walked.Open(open())) return Refuse(ExportStatus::Failed, "cannot open the file");
-  if (!stream::FindFilmTrack(walked, track, error)) {
+  const auto walked = stream::IndexStream(open());
+  if (!walked) return Refuse(ExportStatus::Failed, "cannot open the file");
+  if (!stream::FindFilmTrack(*walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);
   }
   if (int64_t{track.Width} * track.Height > stream::kMaxConvertedFilmPixels) {
@@ -120,7 +122,9 @@ ExportResult ExportVideo(const std::string& /*stream*/,
                       std::to_string(stream::kMaxConvertedFilmPixels) + " pixels a picture");
   }
   FilmFrames decoder;
-  if (!decoder.Open(open(), track, error)) return Refuse(ExportStatus::WrongInput, error);
+  if (!decoder.Open(open(), track, *walked, error)) {
+    return Refuse(ExportStatus::WrongInput, error);
+  }
   ExportResult result;
   std::optional<sound::SoundSource> sound;
   if (!PickSound(std::move(file), options, sound, result)) return result;

@@ -38,7 +38,8 @@ FileHandle::~FileHandle() { Close(); }
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       window_(std::exchange(other.window_, std::nullopt)),
-      held_(std::exchange(other.held_, std::nullopt)) {}
+      held_(std::exchange(other.held_, std::nullopt)),
+      front_(std::move(other.front_)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -46,6 +47,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     window_ = std::exchange(other.window_, std::nullopt);
     held_ = std::exchange(other.held_, std::nullopt);
+    front_ = std::move(other.front_);
   }
   return *this;
 }
@@ -96,6 +98,7 @@ FileHandle FileHandle::Duplicate() const {
   } else if (::lseek(fd, 0, SEEK_SET) != 0) {
     copy.Close();
   }
+  copy.front_ = front_;
   return copy;
 }
 
@@ -167,6 +170,17 @@ int64_t FileHandle::Read(std::span<uint8_t> buffer) {
 int64_t FileHandle::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
   if (held_) return ReadHeld(offset, buffer);
   if (fd_ < 0) return -1;
+  if (front_ && offset < front_->size()) {
+    const size_t n = std::min<size_t>(buffer.size(), front_->size() - static_cast<size_t>(offset));
+    std::memcpy(buffer.data(), front_->data() + offset, n);
+    if (n == buffer.size()) return static_cast<int64_t>(n);
+    const int64_t rest = ReadFile(offset + n, buffer.subspan(n));
+    return rest < 0 ? -1 : static_cast<int64_t>(n) + rest;
+  }
+  return ReadFile(offset, buffer);
+}
+
+int64_t FileHandle::ReadFile(uint64_t offset, std::span<uint8_t> buffer) {
   if (window_) {
     const Window& w = *window_;
     const uint64_t left = offset < w.length ? w.length - offset : 0;
@@ -198,6 +212,7 @@ int64_t FileHandle::Write(std::span<const uint8_t> buffer) {
 int FileHandle::Close() {
   window_.reset();
   held_.reset();
+  front_.reset();
   if (fd_ < 0) return 0;
   int r = ::close(std::exchange(fd_, -1));
   return r == 0 ? 0 : -1;

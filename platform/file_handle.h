@@ -43,6 +43,9 @@ class FileHandle {
   // Another handle on the same open file, at its start, without opening the file again. Both
   // share the system's file position: a reader that uses Read seeks first.
   FileHandle Duplicate() const;
+  // ReadAt takes the file's first bytes from `front` (read before, and the same bytes) rather
+  // than reading them again; the rest from the file.
+  void ServeFront(std::shared_ptr<const std::vector<uint8_t>> front) { front_ = std::move(front); }
 
   bool IsOpen() const { return fd_ >= 0 || held_.has_value(); }
   // New position from the start, or -1. Offsets are signed 64-bit so that a large file never
@@ -75,9 +78,11 @@ class FileHandle {
   };
   explicit FileHandle(int fd) : fd_(fd) {}
   int64_t ReadHeld(uint64_t offset, std::span<uint8_t> buffer) const;
+  int64_t ReadFile(uint64_t offset, std::span<uint8_t> buffer);
   int fd_ = -1;
   std::optional<Window> window_;
   std::optional<Held> held_;
+  std::shared_ptr<const std::vector<uint8_t>> front_;
 };
 
 // Reads a whole file into memory; false when it cannot be opened or read.

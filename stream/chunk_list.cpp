@@ -41,45 +41,54 @@ ChunkWalk::ChunkWalk(StreamFile& file, uint64_t limit)
 }
 
 bool ChunkWalk::Next(StreamChunk& c) {
+  for (;;) {
+    switch (Step(c)) {
+      case WalkStep::Chunk: return true;
+      case WalkStep::End: return false;
+      case WalkStep::Passed: break;
+    }
+  }
+}
+
+ChunkWalk::WalkStep ChunkWalk::Step(StreamChunk& c) {
   const uint64_t block = found_.BlockSize;
   uint64_t& p = at_;
-  for (;;) {
-    p = (p + 3) & ~uint64_t{3};
-    if (found_.Truncated || p >= size_ || size_ - p < 8) return false;
-    const uint64_t blockLeft = block - p % block;
-    if (blockLeft < 8) {
-      p += blockLeft;
-      continue;
-    }
-    const still::Bytes h = file_->Peek(p, kChunkHeaderSize);
-    if (h.size() < 8) return false;  // the file shrank under us
-    const uint32_t type = Be32(h, 0);
-    const uint32_t stated = Be32(h, 4);
-    if (type == 0 || (type == ChunkTag("FILL") && !PlausibleFillSize(stated, blockLeft))) {
-      p += blockLeft;
-      continue;
-    }
-    if (type == ChunkTag("FILL")) {
-      p += stated;
-      continue;
-    }
-    if (stated < 8) {
-      ++found_.DamagedChunks;
-      p += blockLeft;
-      continue;
-    }
-    c.Type = type;
-    c.Subtype = stated >= kChunkHeaderSize ? Be32(h, 16) : 0;
-    c.Time = Be32(h, 8);
-    c.Channel = static_cast<uint16_t>(Be32(h, 12));
-    c.Offset = static_cast<uint32_t>(p);
-    c.Size = static_cast<uint32_t>(std::min<uint64_t>(stated, size_ - p));
-    if (!IsKnownChunkType(type)) ++found_.UnknownChunks;
-    // A chunk running past the end of the file is the last one.
-    if (stated > size_ - p) found_.Truncated = true;
-    p += stated;
-    return true;
+  p = (p + 3) & ~uint64_t{3};
+  if (found_.Truncated || p >= size_ || size_ - p < 8) return WalkStep::End;
+  const uint64_t blockLeft = block - p % block;
+  if (blockLeft < 8) {
+    p += blockLeft;
+    return WalkStep::Passed;
   }
+  const still::Bytes h = file_->Peek(p, kChunkHeaderSize + 4);
+  if (h.size() < 8) return WalkStep::End;  // the file shrank under us
+  const uint32_t type = Be32(h, 0);
+  const uint32_t stated = Be32(h, 4);
+  if (type == 0 || (type == ChunkTag("FILL") && !PlausibleFillSize(stated, blockLeft))) {
+    p += blockLeft;
+    return WalkStep::Passed;
+  }
+  if (type == ChunkTag("FILL")) {
+    p += stated;
+    return WalkStep::Passed;
+  }
+  if (stated < 8) {
+    ++found_.DamagedChunks;
+    p += blockLeft;
+    return WalkStep::Passed;
+  }
+  c.Type = type;
+  c.Subtype = stated >= kChunkHeaderSize ? Be32(h, 16) : 0;
+  c.Time = Be32(h, 8);
+  c.Channel = static_cast<uint16_t>(Be32(h, 12));
+  c.Offset = static_cast<uint32_t>(p);
+  c.Size = static_cast<uint32_t>(std::min<uint64_t>(stated, size_ - p));
+  c.Word5 = Be32(h, kChunkHeaderSize);
+  if (!IsKnownChunkType(type)) ++found_.UnknownChunks;
+  // A chunk running past the end of the file is the last one.
+  if (stated > size_ - p) found_.Truncated = true;
+  p += stated;
+  return WalkStep::Chunk;
 }
 
 bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
@@ -99,6 +108,17 @@ bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
   out.Chunks = std::move(chunks);
   out.OutOfMemory = !enough;
   return enough;
+}
+
+StreamChunkList ChunksBefore(const StreamChunkList& list, uint64_t limit) {
+  StreamChunkList before;
+  before.StreamHeader = list.StreamHeader;
+  before.BlockSize = list.BlockSize;
+  for (const StreamChunk& c : list.Chunks) {
+    if (uint64_t{c.Offset} + 8 > limit) break;
+    before.Chunks.push_back(c);
+  }
+  return before;
 }
 
 }  // namespace qm::stream

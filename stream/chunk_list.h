@@ -34,6 +34,8 @@ struct StreamChunk {
   uint16_t Channel = 0;  // low 16 bits of the channel word (the high half may hold flags)
   uint32_t Offset = 0;   // of the chunk's first byte in the file
   uint32_t Size = 0;     // header included: the stated size, clamped at the end of the file
+  uint32_t Word5 = 0;    // the word after the sub-type as it lies in the file (an FRME's duration,
+                         // an SSMP's sample bytes; 0 past the end of the file)
 };
 
 struct StreamChunkList {
@@ -53,8 +55,14 @@ class ChunkWalk {
   explicit ChunkWalk(StreamFile& file, uint64_t limit = UINT64_MAX);
   // The next chunk that is not FILL padding; false at the end of the walk.
   bool Next(StreamChunk& chunk);
+  // One header at a time: a chunk, padding passed over, or the end. A walk beside another
+  // reads the file in order by stepping whichever is behind (At()).
+  enum class WalkStep { Chunk, Passed, End };
+  WalkStep Step(StreamChunk& chunk);
   // What the walk met so far (Chunks stays empty).
   const StreamChunkList& Found() const { return found_; }
+  // Where the walk looks next.
+  uint64_t At() const { return at_; }
 
  private:
   StreamFile* file_;
@@ -67,6 +75,10 @@ class ChunkWalk {
 // at what a stream holds). Fills `out` as far as it gets; false only when memory ran short
 // (OutOfMemory set).
 bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit = UINT64_MAX);
+
+// The chunks of `list` that a walk stopped at `limit` would list too (each header's first 8
+// bytes before it): a cheap look at what a stream holds, taken from its one walk.
+StreamChunkList ChunksBefore(const StreamChunkList& list, uint64_t limit);
 
 // True for the chunk types 3DO streams define (FILM, SNDS, CTRL, SANM, JOIN, ...).
 bool IsKnownChunkType(uint32_t type);

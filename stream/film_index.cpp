@@ -2,40 +2,31 @@
 
 #include <new>
 
-#include "still/be_data.h"
 
 namespace qm::stream {
 namespace {
 
-using platform::Be32;
-
 // Fields beyond the chunk's stated size are not its own: they read as 0, as the reader that
 // loads only the stated bytes sees them.
-FilmChunk Describe(StreamFile& file, uint64_t pos, uint32_t size) {
-  const still::Bytes h = file.Peek(pos, 24);
+FilmChunk Describe(uint32_t offset, uint32_t size, uint32_t time, uint32_t subtype,
+                   uint32_t word5) {
   FilmChunk c;
-  c.Offset = static_cast<uint32_t>(pos);
+  c.Offset = offset;
   c.Size = size;
-  c.Time = size >= 12 ? Be32(h, 8) : 0;
-  c.Subtype = size >= 20 ? Be32(h, 16) : 0;
-  c.Duration = size >= 24 && c.Subtype == ChunkTag("FRME") ? Be32(h, 20) : 0;
+  c.Time = size >= 12 ? time : 0;
+  c.Subtype = size >= 20 ? subtype : 0;
+  c.Duration = size >= 24 && c.Subtype == ChunkTag("FRME") ? word5 : 0;
   return c;
 }
 
 }  // namespace
 
-bool IndexFilmChunks(StreamFile& file, uint64_t firstChunk, std::vector<FilmChunk>& out) {
+bool IndexFilmChunks(const std::vector<PlainChunk>& plain, std::vector<FilmChunk>& out) {
   out.clear();
-  const uint64_t fileSize = file.Size();
-  uint64_t p = firstChunk;
   try {
-    while (p < fileSize && fileSize - p >= 8) {
-      const still::Bytes h = file.Peek(p, 8);
-      if (h.size() < 8) break;
-      const uint32_t size = Be32(h, 4);
-      if (Be32(h, 0) == ChunkTag("FILM")) out.push_back(Describe(file, p, size));
-      if (size == 0) break;
-      p += size;
+    out.reserve(plain.size());
+    for (const PlainChunk& c : plain) {
+      out.push_back(Describe(c.Offset, c.StatedSize(), c.Words[2], c.Words[4], c.Words[5]));
     }
   } catch (const std::bad_alloc&) {
     return false;
@@ -43,7 +34,7 @@ bool IndexFilmChunks(StreamFile& file, uint64_t firstChunk, std::vector<FilmChun
   return true;
 }
 
-bool IndexFilmChunks(StreamFile& file, const StreamChunkList& list, std::vector<FilmChunk>& out) {
+bool IndexFilmChunks(const StreamChunkList& list, std::vector<FilmChunk>& out) {
   out.clear();
   bool haveChannel = false;
   uint16_t channel = 0;
@@ -55,7 +46,7 @@ bool IndexFilmChunks(StreamFile& file, const StreamChunkList& list, std::vector<
         haveChannel = true;
         channel = c.Channel;
       }
-      if (c.Channel == channel) out.push_back(Describe(file, c.Offset, c.Size));
+      if (c.Channel == channel) out.push_back(Describe(c.Offset, c.Size, c.Time, c.Subtype, c.Word5));
     }
   } catch (const std::bad_alloc&) {
     return false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "stream/chunk_list.h"
-#include "stream/stream_file.h"
+#include "stream/stream_index.h"
 
 namespace qm::stream {
 
@@ -19,14 +19,13 @@ struct FilmChunk {
   uint32_t ClockTicks = 0;  // stream-clock ticks an FRME's frame shows (set by TimeFilm)
 };
 
-// The FILM chunks as the plain walk meets them: from `firstChunk` on, each chunk's size
-// leads to the next; the walk ends at the end of the file, at a header not wholly inside it, or
-// after a chunk of size 0. False when memory is short.
-bool IndexFilmChunks(StreamFile& file, uint64_t firstChunk, std::vector<FilmChunk>& out);
+// The FILM chunks as the plain walk met them (StreamIndex::PlainFilm). False when memory is
+// short.
+bool IndexFilmChunks(const std::vector<PlainChunk>& plain, std::vector<FilmChunk>& out);
 
 // The film's chunks taken from a robust walk's list: those of the first FILM chunk's channel,
 // in file order up to the first CTRL/GOTO (playback does not follow loops). False when memory
 // is short.
-bool IndexFilmChunks(StreamFile& file, const StreamChunkList& list, std::vector<FilmChunk>& out);
+bool IndexFilmChunks(const StreamChunkList& list, std::vector<FilmChunk>& out);
 
 }  // namespace qm::stream

@@ -49,12 +49,12 @@ void TimeFrames(FilmTrack& t, uint32_t scale) {
 
 }  // namespace
 
-bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
+bool FindFilmTrack(const StreamIndex& stream, FilmTrack& out, std::string& error) {
   out = FilmTrack{};
-  const int32_t robust = IndexStreamFilm(file, true, out.Chunks);
+  const int32_t robust = IndexStreamFilm(stream, true, out.Chunks);
   std::vector<FilmChunk> plain;
-  const bool header = platform::Be32(file.Peek(0, 4), 0) == ChunkTag("SHDR");
-  if (header && IndexStreamFilm(file, false, plain) == kOpenOk &&
+  const bool header = platform::Be32(stream.Head, 0) == ChunkTag("SHDR");
+  if (header && IndexStreamFilm(stream, false, plain) == kOpenOk &&
       (robust != kOpenOk || FrameCount(plain) > FrameCount(out.Chunks))) {
     out.Chunks = std::move(plain);
     out.Extended = false;
@@ -63,7 +63,7 @@ bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error) {
                                           : "no pictures (no Cinepak film header)";
     return false;
   }
-  const platform::Bytes fhdr = file.Peek(out.Chunks.front().Offset, 44);
+  const platform::Bytes fhdr = stream.Body(out.Chunks.front().Offset, 44);
   out.Height = platform::BeS32(fhdr, 28);
   out.Width = platform::BeS32(fhdr, 32);
   if (out.Width <= 0 || out.Height <= 0 ||

@@ -12,7 +12,7 @@
 
 #include "stream/film_index.h"
 #include "stream/stream_clock.h"
-#include "stream/stream_file.h"
+#include "stream/stream_index.h"
 
 namespace qm::stream {
 
@@ -43,6 +43,6 @@ struct FilmTrack {
 };
 
 // False with `error` when the stream has no Cinepak film of a size a reader takes, or no frame.
-bool FindFilmTrack(StreamFile& file, FilmTrack& out, std::string& error);
+bool FindFilmTrack(const StreamIndex& stream, FilmTrack& out, std::string& error);
 
 }  // namespace qm::stream

@@ -44,19 +44,38 @@ size_t StreamFile::ReadDirect(uint64_t pos, std::span<uint8_t> out) {
   return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
-bool StreamFile::Fill(uint64_t pos) {
+// A sparse reader starts small; it doubles its reads while each header lies within one read of
+// the last bytes read, and halves them while the headers lie further apart.
+size_t StreamFile::FillSize(uint64_t pos, size_t n) {
+  if (!sparse_) return kWindowSize;
+  constexpr size_t kLeast = 256;
+  const uint64_t end = windowPos_ + windowLength_;
+  const uint64_t gap = pos > end ? pos - end : 0;
+  if (windowLength_ == 0) {
+    fillSize_ = kLeast;
+  } else if (gap < fillSize_) {
+    fillSize_ = std::min(fillSize_ * 2, kWindowSize);
+  } else if (gap > 4 * uint64_t{fillSize_}) {
+    fillSize_ = std::max(fillSize_ / 2, kLeast);
+  }
+  return std::max(fillSize_, n);
+}
+
+bool StreamFile::Fill(uint64_t pos, size_t n) {
+  const size_t want = FillSize(pos, n);
   windowPos_ = pos;
-  windowLength_ = ReadDirect(pos, {window_.get(), kWindowSize});
+  windowLength_ = ReadDirect(pos, {window_.get(), want});
   return windowLength_ > 0;
 }
 
-bool StreamFile::Slide(uint64_t pos) {
+bool StreamFile::Slide(uint64_t pos, size_t n) {
   // The bytes from `pos` on that the window holds move to its front and the rest is read behind
   // them.
   const size_t keep = windowLength_ - static_cast<size_t>(pos - windowPos_);
+  const size_t want = std::clamp(FillSize(pos, n), keep + 1, kWindowSize);
   std::memmove(window_.get(), window_.get() + (windowLength_ - keep), keep);
   const size_t got =
-      ReadDirect(windowPos_ + windowLength_, {window_.get() + keep, kWindowSize - keep});
+      ReadDirect(windowPos_ + windowLength_, {window_.get() + keep, want - keep});
   windowPos_ = pos;
   windowLength_ = keep + got;
   return windowLength_ > 0;
@@ -68,7 +87,7 @@ std::span<const uint8_t> StreamFile::Peek(uint64_t pos, size_t n) {
   const bool inside = pos >= windowPos_ && pos - windowPos_ <= windowLength_;
   const uint64_t want = std::min<uint64_t>(n, size_ - pos);
   if (!inside || windowLength_ - (pos - windowPos_) < want) {
-    if (!(inside ? Slide(pos) : Fill(pos))) return {};
+    if (!(inside ? Slide(pos, n) : Fill(pos, n))) return {};
   }
   const size_t at = static_cast<size_t>(pos - windowPos_);
   return {window_.get() + at, std::min(n, windowLength_ - at)};

@@ -25,6 +25,11 @@ class StreamFile {
   // The same on a file already open (the viewer's cascade opens each file once); the handle is
   // taken whatever the outcome.
   bool Open(platform::FileHandle&& file);
+  // Reads for a walk of chunk headers (the stream index): the window is filled with as few
+  // bytes as the headers need where chunks lie far apart (a film's frames), growing back to the
+  // whole window where they lie close together, so a walk does not read the frames and sound
+  // that stepping reads later.
+  void ReadSparsely() { sparse_ = true; }
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
   uint64_t Size() const { return size_; }
@@ -44,8 +49,9 @@ class StreamFile {
   uint64_t Calls() const { return calls_; }
 
  private:
-  bool Fill(uint64_t pos);
-  bool Slide(uint64_t pos);
+  bool Fill(uint64_t pos, size_t n);
+  size_t FillSize(uint64_t pos, size_t n);
+  bool Slide(uint64_t pos, size_t n);
   size_t ReadDirect(uint64_t pos, std::span<uint8_t> out);
 
   platform::FileHandle file_;
@@ -54,6 +60,8 @@ class StreamFile {
   uint64_t windowPos_ = 0;
   size_t windowLength_ = 0;
   uint64_t calls_ = 0;
+  bool sparse_ = false;
+  size_t fillSize_ = kWindowSize;
 };
 
 }  // namespace qm::stream

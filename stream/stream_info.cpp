@@ -10,21 +10,14 @@
 #include "stream/chunk_list.h"
 #include "stream/film_index.h"
 #include "stream/stream_file.h"
+#include "stream/stream_index.h"
 #include "stream/stream_reader.h"
 
 namespace qm::stream {
 namespace {
 
-std::string TagText(const uint8_t* tag) {
-  std::string s(4, '?');
-  for (size_t i = 0; i < 4; ++i) {
-    if (tag[i] >= 0x20 && tag[i] < 0x7F) s[i] = static_cast<char>(tag[i]);
-  }
-  return s;
-}
-
-// `where` finds a kind's place in the list at once: a hostile file of millions of tiny chunks
-// with different tags would otherwise cost a search of the whole list per chunk.
+// `where` finds a kind's place in the list at once: a hostile file of millions of tiny chunks with
+// different tags would otherwise cost a search of the whole list per chunk.
 void Count(StreamInfo& info, std::unordered_map<std::string, size_t>& where, const std::string& tag,
            uint32_t size) {
   const auto [it, added] = where.try_emplace(tag, info.ChunkKinds.size());
@@ -34,8 +27,11 @@ void Count(StreamInfo& info, std::unordered_map<std::string, size_t>& where, con
   kind.Bytes += size;
 }
 
-// The film header's facts, and what OpenStream would say of it.
-int32_t ReadFilmHeader(still::Bytes f, StreamInfo& info) {
+// The film header's facts, and what OpenStream would say of it; bytes past the end of the file
+// read as 0.
+int32_t ReadFilmHeader(std::span<const uint8_t> body, StreamInfo& info) {
+  std::array<uint8_t, 44> f{};
+  std::copy_n(body.begin(), std::min(body.size(), f.size()), f.begin());
   if (std::string_view(reinterpret_cast<const char*>(f.data() + 16), 4) != "FHDR") {
     return kOpenNoFilmHeader;
   }
@@ -50,64 +46,36 @@ int32_t ReadFilmHeader(still::Bytes f, StreamInfo& info) {
 }
 
 // The plain walk: from the first-chunk offset, by each chunk's size.
-int32_t WalkPlain(StreamFile& file, StreamInfo& info) {
-  const uint64_t fileSize = file.Size();
-  int32_t result = kOpenNoFilmChunk;  // until a FILM chunk is met
-  uint64_t pos = info.FirstChunk;
-  std::unordered_map<std::string, size_t> kindIndex;
-  while (pos < fileSize) {
-    if (fileSize - pos < 8) {
-      info.WalkEndedEarly = true;
-      break;
+int32_t WalkPlain(const StreamIndex& stream, StreamInfo& info) {
+  if (stream.PlainOutOfMemory) return kOpenCannotAllocate;
+  info.ChunkKinds = stream.PlainKinds;
+  info.WalkEndedEarly = stream.PlainEndedEarly;
+  if (stream.PlainFilm.empty()) return kOpenNoFilmChunk;
+  const int32_t result =
+      ReadFilmHeader(stream.Body(stream.PlainFilm.front().Offset, 44), info);
+  for (const PlainChunk& c : stream.PlainFilm) {
+    if (c.Words[4] == ChunkTag("FRME")) {
+      info.Frames.push_back({c.Offset, c.StatedSize(), static_cast<int32_t>(c.Words[5])});
     }
-    std::array<uint8_t, 44> f{};
-    const still::Bytes got = file.Peek(pos, f.size());
-    std::copy(got.begin(), got.end(), f.begin());
-    const still::Bytes fb(f);
-    const auto size = platform::Be32(fb, 4);
-    std::string tag = TagText(f.data());
-    if (tag == "FILM") {
-      tag = "FILM/" + TagText(f.data() + 16);
-      if (result == kOpenNoFilmChunk) result = ReadFilmHeader(fb, info);
-      if (tag == "FILM/FRME") {
-        info.Frames.push_back({static_cast<uint32_t>(pos), size, platform::BeS32(fb, 20)});
-      }
-    }
-    Count(info, kindIndex, tag, size);
-    if (size == 0) {
-      info.WalkEndedEarly = true;
-      break;
-    }
-    pos += size;
   }
   return result;
 }
 
 // The robust walk of real streams, with the film timed by its clock.
-int32_t WalkExtended(StreamFile& file, StreamInfo& info) {
-  StreamChunkList list;
+int32_t WalkExtended(const StreamIndex& stream, StreamInfo& info) {
+  const StreamChunkList& list = stream.Chunks;
   std::vector<FilmChunk> film;
-  if (!ListStreamChunks(file, list) || !IndexFilmChunks(file, list, film)) {
-    return kOpenCannotAllocate;
-  }
+  if (list.OutOfMemory || !IndexFilmChunks(list, film)) return kOpenCannotAllocate;
   std::unordered_map<std::string, size_t> kindIndex;
   for (const StreamChunk& c : list.Chunks) {
-    uint8_t tags[8];
-    for (int i = 0; i < 4; ++i) {
-      tags[i] = static_cast<uint8_t>(c.Type >> (24 - 8 * i));
-      tags[4 + i] = static_cast<uint8_t>(c.Subtype >> (24 - 8 * i));
-    }
-    std::string tag = TagText(tags);
-    if (c.Subtype != 0 && IsKnownChunkType(c.Type)) tag.append(1, '/').append(TagText(tags + 4));
+    std::string tag = ChunkTagText(c.Type);
+    if (c.Subtype != 0 && IsKnownChunkType(c.Type)) tag.append(1, '/').append(ChunkTagText(c.Subtype));
     Count(info, kindIndex, tag, c.Size);
   }
   info.WalkEndedEarly = list.Truncated;
   info.UnknownChunks = list.UnknownChunks;
   if (film.empty()) return kOpenNoFilmChunk;
-  std::array<uint8_t, 44> f{};
-  const still::Bytes got = file.Peek(film.front().Offset, f.size());
-  std::copy(got.begin(), got.end(), f.begin());
-  const int32_t result = ReadFilmHeader(f, info);
+  const int32_t result = ReadFilmHeader(stream.Body(film.front().Offset, 44), info);
   info.Timing = TimeFilm(film);
   for (const FilmChunk& c : film) {
     if (c.Subtype == ChunkTag("FRME")) {
@@ -128,17 +96,29 @@ int32_t DescribeStreamFile(platform::FileHandle&& handle, StreamInfo& info, bool
   info.Extended = extended;
   StreamFile file;
   if (!file.Open(std::move(handle))) return kOpenCannotOpen;
-  const uint64_t fileSize = file.Size();
-  info.FileSize = static_cast<uint32_t>(fileSize);
+  // A file with no stream header is not walked unless Extended reading would read it.
+  if (!extended && CheckStreamHeader(file.Peek(0, 24), false) == kOpenNoStreamHeader) {
+    info.FileSize = static_cast<uint32_t>(file.Size());
+    return kOpenNoStreamHeader;
+  }
+  file.ReadSparsely();
+  StreamIndex stream;
+  IndexStream(file, stream);
+  return DescribeStream(stream, info, extended);
+}
 
-  const still::Bytes header = file.Peek(0, 24);
+int32_t DescribeStream(const StreamIndex& stream, StreamInfo& info, bool extended) {
+  info = StreamInfo{};
+  info.Extended = extended;
+  info.FileSize = static_cast<uint32_t>(stream.FileSize);
+  const std::span<const uint8_t> header = stream.Head;
   const bool shdr = header.size() >= 4 &&
                     std::string_view(reinterpret_cast<const char*>(header.data()), 4) == "SHDR";
   if (!shdr && !extended) return kOpenNoStreamHeader;
   if (shdr && platform::BeS32(header, 20) != 2) return kOpenBadVersion;
-  if (extended) return WalkExtended(file, info);
+  if (extended) return WalkExtended(stream, info);
   info.FirstChunk = platform::Be32(header, 4);
-  return WalkPlain(file, info);
+  return WalkPlain(stream, info);
 }
 
 }  // namespace qm::stream

@@ -8,14 +8,9 @@
 
 #include "platform/file_handle.h"
 #include "stream/stream_clock.h"
+#include "stream/stream_index.h"
 
 namespace qm::stream {
-
-struct StreamChunkKind {
-  std::string Tag;     // the chunk tag; FILM chunks as "FILM/FHDR", "FILM/FRME", ...
-  uint32_t Count = 0;  // chunks of this kind
-  uint64_t Bytes = 0;  // their stated sizes added up
-};
 
 struct StreamFrameInfo {
   uint32_t Offset = 0;   // of the FRME chunk in the file
@@ -45,5 +40,7 @@ int32_t DescribeStream(const std::string& path, StreamInfo& info, bool extended 
 // The same on a file already open (the viewer's cascade opens each file once); the handle is
 // taken whatever the outcome.
 int32_t DescribeStreamFile(platform::FileHandle&& handle, StreamInfo& info, bool extended = false);
+// The same from the file's one walk.
+int32_t DescribeStream(const StreamIndex& stream, StreamInfo& info, bool extended = false);
 
 }  // namespace qm::stream

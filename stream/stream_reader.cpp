@@ -20,11 +20,12 @@ bool TagAt(still::Bytes buf, size_t offset, const char (&tag)[5]) {
   return Be32(buf, offset) == ChunkTag(tag) && offset + 4 <= buf.size();
 }
 
+}  // namespace
+
 // The stream header: "SHDR" and version 2. With Extended reading a file may also be a bare list
-// of chunks, as stream tools write them before weaving (docs/stream-files.md 1). Returns 0 or 2
-// or 3.
-int32_t CheckStreamHeader(StreamFile& file, bool extended) {
-  const still::Bytes head = file.Peek(0, 24);
+// of chunks, as stream tools write them before weaving (docs/stream-files.md 1).
+int32_t CheckStreamHeader(std::span<const uint8_t> head, bool extended) {
+  head = head.first(std::min<size_t>(head.size(), 24));
   if (!TagAt(head, 0, "SHDR")) {
     if (!extended || head.size() < 8) return kOpenNoStreamHeader;
     const uint32_t first = Be32(head, 0);
@@ -37,18 +38,20 @@ int32_t CheckStreamHeader(StreamFile& file, bool extended) {
   return Be32(head, 20) == 2 ? kOpenOk : kOpenBadVersion;
 }
 
+namespace {
+
 // Indexes the film's chunks: the plain walk from the first-chunk offset, or the robust walk
 // of the whole file. Returns 0, kOpenNoFilmChunk or kOpenCannotAllocate.
-int32_t IndexFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index) {
+int32_t IndexFilm(const StreamIndex& stream, bool extended, std::vector<FilmChunk>& index) {
   if (extended) {
-    StreamChunkList list;
-    if (!ListStreamChunks(file, list) || !IndexFilmChunks(file, list, index)) {
+    if (stream.Chunks.OutOfMemory || !IndexFilmChunks(stream.Chunks, index)) {
       return kOpenCannotAllocate;
     }
   } else {
-    const uint64_t first = Be32(file.Peek(0, 8), 4);
-    if (first > file.Size()) return kOpenNoFilmChunk;
-    if (!IndexFilmChunks(file, first, index)) return kOpenCannotAllocate;
+    if (Be32(stream.Head, 4) > stream.FileSize) return kOpenNoFilmChunk;
+    if (stream.PlainOutOfMemory || !IndexFilmChunks(stream.PlainFilm, index)) {
+      return kOpenCannotAllocate;
+    }
   }
   return index.empty() ? kOpenNoFilmChunk : kOpenOk;
 }
@@ -111,20 +114,31 @@ int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::str
   return OpenStreamFile(s, picture, platform::FileHandle::OpenRead(path), extended);
 }
 
-int32_t IndexStreamFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index) {
-  if (const int32_t r = CheckStreamHeader(file, extended); r != kOpenOk) return r;
-  if (const int32_t r = IndexFilm(file, extended, index); r != kOpenOk) return r;
-  return CheckFilmHeader(file.Peek(index.front().Offset, 44));
+int32_t IndexStreamFilm(const StreamIndex& stream, bool extended, std::vector<FilmChunk>& index) {
+  if (const int32_t r = CheckStreamHeader(stream.Head, extended); r != kOpenOk) return r;
+  if (const int32_t r = IndexFilm(stream, extended, index); r != kOpenOk) return r;
+  return CheckFilmHeader(stream.Body(index.front().Offset, 44));
 }
 
 int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
-                       bool extended) {
+                       bool extended, const StreamIndex* stream) {
   CloseStream(s);
   StreamFile file;
   if (!file.Open(std::move(handle))) return kOpenCannotOpen;
+  // Without the reading's walk, the stream is walked here (a header that fails is not).
+  StreamIndex walked;
+  if (!stream) {
+    if (const int32_t r = CheckStreamHeader(file.Peek(0, 24), extended); r != kOpenOk) return r;
+    try {
+      IndexStream(file, walked);
+    } catch (const std::bad_alloc&) {
+      return kOpenCannotAllocate;
+    }
+    stream = &walked;
+  }
   std::vector<FilmChunk> index;
-  if (const int32_t r = IndexStreamFilm(file, extended, index); r != kOpenOk) return r;
-  const still::Bytes fhdr = file.Peek(index.front().Offset, 44);
+  if (const int32_t r = IndexStreamFilm(*stream, extended, index); r != kOpenOk) return r;
+  const still::Bytes fhdr = stream->Body(index.front().Offset, 44);
 
   picture.PictureHeight = platform::BeS32(fhdr, 28);
   picture.PictureWidth = platform::BeS32(fhdr, 32);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "still/picture_buffer.h"
+#include "stream/stream_index.h"
 #include "stream/stream_state.h"
 
 namespace qm::stream {
@@ -53,13 +54,18 @@ void ResetStreamState(StreamState& s);
 int32_t OpenStream(StreamState& s, still::PictureBuffer& picture, const std::string& path,
                    bool extended = false);
 // The same on a file already open (the viewer's cascade opens each file once); the stream takes
-// the handle whatever the outcome.
+// the handle whatever the outcome. With `index`, the file's one walk made before (the reading
+// of the file), the file is not walked again.
 int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
-                       bool extended = false);
+                       bool extended = false, const StreamIndex* index = nullptr);
+
+// The stream header as opening checks it from the file's first bytes (24 are enough):
+// kOpenOk, kOpenNoStreamHeader or kOpenBadVersion. Nothing needs walking when it fails.
+int32_t CheckStreamHeader(std::span<const uint8_t> head, bool extended);
 
 // What opening checks and indexes, without decoding: the stream header, the film's FILM chunks
 // (the film header first) and that header. kOpenOk or the kOpen* code opening would give.
-int32_t IndexStreamFilm(StreamFile& file, bool extended, std::vector<FilmChunk>& index);
+int32_t IndexStreamFilm(const StreamIndex& stream, bool extended, std::vector<FilmChunk>& index);
 
 // Decodes the next frame of the open stream into `picture`, following the index: after the last
 // FILM chunk comes the film header again. Results: the kNext* codes or the decoder's nonzero

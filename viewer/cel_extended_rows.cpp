@@ -169,12 +169,12 @@ RowResult ReadCelExtended(RowContext& c) {
 }
 
 bool RecognisesFrames(FileInput& input) {
-  return !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
+  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Frames;
 }
 
 bool RecognisesLrform(FileInput& input) {
-  return !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
+  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Lrform;
 }
 
@@ -184,7 +184,7 @@ bool EndsMidWordOnly(std::span<const uint8_t> bytes) {
 }
 
 bool RecognisesMidWordEnd(FileInput& input) {
-  return !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
+  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
          EndsMidWordOnly(input.Bytes());
 }
 

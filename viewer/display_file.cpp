@@ -38,11 +38,13 @@ void RunReaderRows(std::span<const ReaderRow* const> rows, ViewerState& v, FileI
   }
 }
 
-bool RowContext::StreamFirst() {
-  if (!v.extended || input.HeadResult() != still::WholeFileResult::Read) return false;
+bool BeginsWithStreamHeader(FileInput& input) {
+  if (input.HeadResult() != still::WholeFileResult::Read) return false;
   const auto bytes = input.Head();
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "SHDR", 4) == 0;
 }
+
+bool RowContext::StreamFirst() { return v.extended && BeginsWithStreamHeader(input); }
 
 const char* ShownKindName(ShownKind kind) {
   switch (kind) {

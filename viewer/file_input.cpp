@@ -37,9 +37,9 @@ bool FileInput::Hold() {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     if (buffer_) bytes->swap(*buffer_);
     bytes->assign(static_cast<size_t>(length), 0);
-    // The head, when the first tests read it, is not read again.
-    const size_t from = headResult_ == still::WholeFileResult::Read ? head_.size() : 0;
-    std::copy_n(head_.begin(), from, bytes->begin());
+    // The first bytes, when the first tests read them, are not read again.
+    const size_t from = front_ ? std::min(front_->size(), bytes->size()) : 0;
+    if (from > 0) std::copy_n(front_->begin(), from, bytes->begin());
     const int64_t got = file_.ReadAt(from, std::span<uint8_t>(*bytes).subspan(from));
     if (got < 0) return false;
     if (count_) count_->bytes += static_cast<uint64_t>(got);
@@ -57,7 +57,39 @@ std::span<const uint8_t> FileInput::Held() {
 
 platform::FileHandle FileInput::File() {
   if (Hold()) return platform::FileHandle::OverBytes(held_);
-  return Opened().Duplicate();
+  platform::FileHandle file = Opened().Duplicate();
+  if (front_) file.ServeFront(front_);
+  return file;
+}
+
+std::shared_ptr<const stream::StreamIndex> FileInput::Stream() {
+  if (!streamTried_) {
+    streamTried_ = true;
+    stream_ = stream::IndexStream(File());
+  }
+  return stream_;
+}
+
+std::span<const uint8_t> FileInput::Front(size_t n) {
+  if (held_) return std::span<const uint8_t>(*held_).first(std::min(n, held_->size()));
+  const int64_t length = Length();
+  if (length < 0) return {};
+  n = static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(n)));
+  const size_t have = front_ ? front_->size() : 0;
+  if (have < n) {
+    try {
+      auto bytes = std::make_shared<std::vector<uint8_t>>(n);
+      if (have > 0) std::copy_n(front_->begin(), have, bytes->begin());
+      const int64_t got = file_.ReadAt(have, std::span<uint8_t>(*bytes).subspan(have));
+      if (got < 0) return {};
+      if (count_) count_->bytes += static_cast<uint64_t>(got);
+      bytes->resize(have + static_cast<size_t>(got));
+      front_ = std::move(bytes);
+    } catch (const std::bad_alloc&) {
+      return {};
+    }
+  }
+  return std::span<const uint8_t>(*front_).first(std::min(n, front_->size()));
 }
 
 bool FileInput::HoldsWordTag(const char (&tag)[5]) {
@@ -79,7 +111,7 @@ bool FileInput::SearchWordTag(const char (&tag)[5]) {
   const auto found = [&](std::span<const uint8_t> b) {
     return still::FindChunkTag(b, static_cast<int32_t>(b.size()), tag) >= 0;
   };
-  platform::FileHandle file = Opened().Duplicate();
+  platform::FileHandle file = File();
   if (!file.IsOpen() || file.Length() > still::kMaxStillFileBytes) return false;
   // A whole number of words, so that every window starts on a word boundary.
   std::vector<uint8_t> window(size_t{1} << 20);
@@ -115,20 +147,18 @@ void FileInput::ReadHead() {
   headRead_ = true;
   const int64_t length = Length();
   if (length < 0) return;
-  head_.assign(static_cast<size_t>(std::min<int64_t>(length, kHeadBytes)), 0);
   // Read in place: the archive probe tests its index header here even in a file too long for a
   // still picture.
-  const int64_t got = file_.ReadAt(0, head_);
-  if (got < 0) return;
-  if (count_) count_->bytes += static_cast<uint64_t>(got);
+  const auto want = static_cast<size_t>(std::min<int64_t>(length, kHeadBytes));
+  if (Front(want).size() < want) return;
   headResult_ = length > still::kMaxStillFileBytes ? still::WholeFileResult::TooLong
                                                    : still::WholeFileResult::Read;
 }
 
 std::span<const uint8_t> FileInput::Head() {
   ReadHead();
-  if (!held_) return head_;
-  return std::span<const uint8_t>(*held_).first(std::min(held_->size(), kHeadBytes));
+  const std::span<const uint8_t> bytes = held_ ? *held_ : front_ ? *front_ : std::span<const uint8_t>();
+  return bytes.first(std::min(bytes.size(), kHeadBytes));
 }
 
 still::WholeFileResult FileInput::HeadResult() {

@@ -1,8 +1,10 @@
 #pragma once
 // One file as the reader cascade hands it to each reader: opened once, its bytes read once. A
 // file of up to kHeldBytes is read whole the first time a reader needs more than its head, and
-// every reader after that (the still readers, a stream's chunk walks and frames, its sound)
-// reads those bytes; a larger file is read in place through another handle on the same open file.
+// every reader after that (the still readers, a stream's chunk walk and frames, its sound)
+// reads those bytes; a larger file is read in place through another handle on the same open
+// file, its first bytes (those the first tests read) served from memory, and a stream in it is
+// walked once for every reader (Stream()).
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "disc/image_cache.h"
 #include "platform/file_handle.h"
 #include "still/whole_file.h"
+#include "stream/stream_index.h"
 
 namespace qm::viewer {
 
@@ -64,6 +67,9 @@ class FileInput {
   still::WholeFileResult HeadResult();
   // The file's length, or -1 when it cannot be opened.
   int64_t Length();
+  // The first `n` bytes of the file (fewer in a shorter file), read once and kept: the disc-label
+  // test looks at the first MiB of a file too large to hold.
+  std::span<const uint8_t> Front(size_t n);
 
   // Whether the file holds `tag` on a word boundary, as the IMAG reader searches it: a file
   // too large to hold is searched a window at a time, so that one holding no such word is never
@@ -76,6 +82,11 @@ class FileInput {
   // A handle on the file for a reader to keep (a stream keeps it open for stepping), at the
   // file's start: over the bytes held, or on the one open file. Not open when opening failed.
   platform::FileHandle File();
+
+  // The stream in the file as one walk of it finds it, made the first time a reader asks and
+  // shared by all (its film, frame index, timing and sound tracks); null when the file cannot
+  // be opened.
+  std::shared_ptr<const stream::StreamIndex> Stream();
 
  private:
   platform::FileHandle& Opened();
@@ -96,7 +107,10 @@ class FileInput {
   bool bytesRead_ = false;
   bool headRead_ = false;
   still::WholeFileResult headResult_ = still::WholeFileResult::CannotOpen;
-  std::vector<uint8_t> head_;
+  // The file's first bytes read so far (the head, or the front the disc-label test read).
+  std::shared_ptr<const std::vector<uint8_t>> front_;
+  std::shared_ptr<const stream::StreamIndex> stream_;
+  bool streamTried_ = false;
   still::WholeFileResult bytesResult_ = still::WholeFileResult::CannotOpen;
   std::vector<uint8_t> large_;
   std::vector<std::pair<std::string, bool>>

@@ -13,7 +13,7 @@
 #include "sound/stream_sound.h"
 #include "stream/chunk_list.h"
 #include "stream/film_track.h"
-#include "stream/stream_file.h"
+#include "stream/stream_index.h"
 #include "stream/stream_reader.h"
 #include "viewer/cel_playback.h"
 #include "viewer/display_file.h"
@@ -38,8 +38,7 @@ void ClockTiming(const stream::FilmTrack& t, FileFacts& f) {
                             static_cast<double>(t.MedianLength));
 }
 
-bool StartsAsStream(stream::StreamFile& file) {
-  const auto head = file.Peek(0, 4);
+bool StartsAsStream(std::span<const uint8_t> head) {
   if (head.size() < 4) return false;
   const uint32_t tag = platform::Be32(head, 0);
   for (const uint32_t t :
@@ -53,16 +52,15 @@ bool StartsAsStream(stream::StreamFile& file) {
 // What the stream's chunk walk adds to the rows' facts: its sound and, with Extended reading,
 // its film found and timed as `video` finds it.
 void AddStreamFacts(FileInput& input, bool extended, FileFacts& f) {
-  stream::StreamFile file;
-  if (!file.Open(input.File()) || !StartsAsStream(file)) return;
-  stream::StreamChunkList list;
-  if (!stream::ListStreamChunks(file, list)) return;
-  const std::vector<sound::SoundChannel> channels = ListStreamSound(file, list.Chunks);
+  if (!StartsAsStream(input.Head())) return;
+  const std::shared_ptr<const stream::StreamIndex> walked = input.Stream();
+  if (!walked || walked->Chunks.OutOfMemory) return;
+  const std::vector<sound::SoundChannel> channels = ListStreamSound(*walked);
   f.sound = SoundTracks(channels);
   stream::FilmTrack track;
   std::string error;
   const bool film =
-      extended && f.kind != FileKind::CelAnimation && stream::FindFilmTrack(file, track, error);
+      extended && f.kind != FileKind::CelAnimation && stream::FindFilmTrack(*walked, track, error);
   if (film) {
     if (f.kind == FileKind::Nothing || f.kind == FileKind::Sound) {
       f.kind = FileKind::Film;
@@ -99,10 +97,12 @@ bool NoReaderOpened(const DisplayTrace& t) {
 }
 
 std::optional<FileFacts> DiscFacts(FileInput& input) {
-  // Most files show in their own bytes that they hold no disc label: they are not opened again.
+  // Most files show in their first MiB that they hold no disc label: they are not opened again,
+  // and the bytes read for the test are not read again by the readers after it.
   const int64_t length = input.Length();
   const std::string& path = input.Path();
-  if (length < 0 || !disc::MayHoldDiscLabel(path, input.Held(), static_cast<uint64_t>(length))) {
+  if (length < 0 || !disc::MayHoldDiscLabel(path, input.Front(disc::kDiscLabelTestBytes),
+                                            static_cast<uint64_t>(length))) {
     return std::nullopt;
   }
   std::string error;
@@ -283,6 +283,7 @@ const DisplayTrace& FileReading::Trace() const { return impl_->trace; }
 bool FileReading::IsArchive() const { return impl_->big; }
 ViewerState& FileReading::State() { return impl_->v; }
 platform::FileHandle FileReading::File() { return impl_->input->File(); }
+std::shared_ptr<const stream::StreamIndex> FileReading::Stream() { return impl_->input->Stream(); }
 
 PictureSequence* FileReading::Pictures(int32_t* code) {
   Impl& m = *impl_;

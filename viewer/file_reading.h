@@ -20,6 +20,7 @@
 
 #include "disc/image_cache.h"
 #include "sound/stream_sound.h"
+#include "stream/stream_index.h"
 #include "viewer/file_facts.h"
 #include "viewer/file_input.h"
 #include "viewer/reader_row.h"
@@ -112,6 +113,9 @@ class FileReading {
   ViewerState& State();
   // A handle on the file the reading opened, at its start, for a door that steps it itself.
   platform::FileHandle File();
+  // The stream in the file as its one walk found it (a door that steps the film takes it, so
+  // the file is not walked again); null when the file cannot be opened.
+  std::shared_ptr<const stream::StreamIndex> Stream();
 
  private:
   void Read(bool extended);

@@ -46,7 +46,8 @@ RowResult ReadImag(RowContext& c) {
 
 template <still::ImagExtra Kind>
 bool Recognises(FileInput& input) {
-  return !NoImagIn(input) && input.BytesResult() == still::WholeFileResult::Read &&
+  return !BeginsWithStreamHeader(input) && !NoImagIn(input) &&
+         input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeImag(input.Bytes()).extra == Kind;
 }
 

@@ -15,6 +15,7 @@
 #include "stream/sanm_cels.h"
 #include "stream/stream_clock.h"
 #include "viewer/cel_playback.h"
+#include "viewer/file_input.h"
 #include "viewer/reader_row.h"
 #include "viewer/viewer_state.h"
 
@@ -32,8 +33,8 @@ int32_t CelDepth(const ViewerState& v) {
 }
 
 // A stream header first, or one of the chunks a bare list of stream chunks starts with.
-bool StartsAsStream(stream::StreamFile& file) {
-  const auto tag = platform::Be32(file.Peek(0, 4), 0);
+bool StartsAsStream(std::span<const uint8_t> head) {
+  const auto tag = platform::Be32(head, 0);
   for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SANM"),
                            stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
     if (tag == t) return true;
@@ -41,16 +42,24 @@ bool StartsAsStream(stream::StreamFile& file) {
   return false;
 }
 
-// Opens and walks the file when it is a stream with SANM chunks: kSanmRead, or a code and
-// `silent` when the row should stay quiet (not such a stream at all).
-int32_t OpenSanm(FileInput& input, stream::StreamFile& file, stream::StreamChunkList& list,
+// The stream's walk when the file is a stream with SANM chunks (among those before `limit`):
+// kSanmRead, or a code and `silent` when the row should stay quiet (not such a stream at all).
+int32_t FindSanm(FileInput& input, std::shared_ptr<const stream::StreamIndex>& walked,
                  bool& silent, uint64_t limit = UINT64_MAX) {
   silent = false;
-  if (!file.Open(input.File())) return stream::kSanmCannotOpen;
+  if (input.Length() < 0) return stream::kSanmCannotOpen;
   silent = true;
-  if (!StartsAsStream(file)) return stream::kSanmNoCels;
-  if (!stream::ListStreamChunks(file, list, limit)) return stream::kSanmNoMemory;
-  if (!stream::HasSanmChunks(list)) return stream::kSanmNoCels;
+  if (!StartsAsStream(input.Head())) return stream::kSanmNoCels;
+  walked = input.Stream();
+  if (!walked) {
+    silent = false;
+    return stream::kSanmCannotOpen;
+  }
+  if (walked->Chunks.OutOfMemory) return stream::kSanmNoMemory;
+  const bool cels = limit == UINT64_MAX
+                        ? stream::HasSanmChunks(walked->Chunks)
+                        : stream::HasSanmChunks(stream::ChunksBefore(walked->Chunks, limit));
+  if (!cels) return stream::kSanmNoCels;
   silent = false;
   return stream::kSanmRead;
 }
@@ -116,13 +125,14 @@ void FillFacts(const stream::SanmCels& s, const ViewerState& v, FileFacts& f) {
 }
 
 RowResult ReadSanm(RowContext& c) {
-  stream::StreamFile file;
-  stream::StreamChunkList list;
+  std::shared_ptr<const stream::StreamIndex> walked;
   bool silent = false;
-  int32_t r = OpenSanm(c.input, file, list, silent);
+  int32_t r = FindSanm(c.input, walked, silent);
   if (silent) return RowResult::Refused;
   stream::SanmCels cels;
-  if (r == stream::kSanmRead) r = stream::ReadSanmCels(file, list, cels);
+  stream::StreamFile file;
+  if (r == stream::kSanmRead && !file.Open(c.input.File())) r = stream::kSanmCannotOpen;
+  if (r == stream::kSanmRead) r = stream::ReadSanmCels(file, walked->Chunks, cels);
   if (c.Answer(0, r) != stream::kSanmRead) return RowResult::Refused;
 
   const int32_t first =
@@ -143,10 +153,9 @@ RowResult ReadSanm(RowContext& c) {
 }
 
 bool RecognisesSanm(FileInput& input) {
-  stream::StreamFile file;
-  stream::StreamChunkList list;
+  std::shared_ptr<const stream::StreamIndex> walked;
   bool silent = false;
-  return OpenSanm(input, file, list, silent, kLookBytes) == stream::kSanmRead;
+  return FindSanm(input, walked, silent, kLookBytes) == stream::kSanmRead;
 }
 
 constexpr ReaderStage kSanmStages[] = {

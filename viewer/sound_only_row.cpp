@@ -7,6 +7,7 @@
 #include "platform/be_bytes.h"
 #include "sound/stream_sound.h"
 #include "stream/chunk_list.h"
+#include "viewer/file_input.h"
 #include "viewer/reader_row.h"
 #include "viewer/stream_sound_tracks.h"
 #include "viewer/viewer_state.h"
@@ -34,8 +35,8 @@ const char* SoundOnlyResultText(int32_t code) {
   }
 }
 
-bool StartsAsStream(stream::StreamFile& file) {
-  const auto tag = platform::Be32(file.Peek(0, 4), 0);
+bool StartsAsStream(std::span<const uint8_t> head) {
+  const auto tag = platform::Be32(head, 0);
   for (const uint32_t t : {stream::ChunkTag("SHDR"), stream::ChunkTag("SNDS"),
                            stream::ChunkTag("FILL"), stream::ChunkTag("CTRL")}) {
     if (tag == t) return true;
@@ -53,36 +54,30 @@ bool SoundOnly(const stream::StreamChunkList& list) {
   return sound;
 }
 
-// kSoundRead with the stream's chunks, or a code; `silent` when the file is no such stream.
-int32_t OpenSoundOnly(FileInput& input, stream::StreamChunkList& list, bool& silent,
-                      uint64_t limit = UINT64_MAX) {
-  stream::StreamFile file;
+// kSoundRead with the stream's walk, or a code; `silent` when the file is no such stream (its
+// chunks before `limit` show pictures, or no sound).
+int32_t FindSoundOnly(FileInput& input, std::shared_ptr<const stream::StreamIndex>& walked,
+                      bool& silent, uint64_t limit = UINT64_MAX) {
   silent = false;
-  if (!file.Open(input.File())) return kSoundCannotOpen;
+  if (input.Length() < 0) return kSoundCannotOpen;
   silent = true;
-  if (!StartsAsStream(file)) return kSoundNoHeader;
-  if (!stream::ListStreamChunks(file, list, limit)) {
-    silent = false;
-    return kSoundNoMemory;
-  }
-  silent = !SoundOnly(list);
+  if (!StartsAsStream(input.Head())) return kSoundNoHeader;
+  walked = input.Stream();
+  silent = false;
+  if (!walked) return kSoundCannotOpen;
+  if (walked->Chunks.OutOfMemory) return kSoundNoMemory;
+  silent = limit == UINT64_MAX ? !SoundOnly(walked->Chunks)
+                               : !SoundOnly(stream::ChunksBefore(walked->Chunks, limit));
   return kSoundRead;
 }
 
 RowResult ReadSoundOnly(RowContext& c) {
-  stream::StreamChunkList list;
+  std::shared_ptr<const stream::StreamIndex> walked;
   bool silent = false;
-  int32_t r = OpenSoundOnly(c.input, list, silent);
+  int32_t r = FindSoundOnly(c.input, walked, silent);
   if (silent) return RowResult::Refused;
   std::vector<sound::SoundChannel> channels;
-  if (r == kSoundRead) {
-    if (c.input.BytesResult() != still::WholeFileResult::Read) {
-      r = c.input.BytesResult() == still::WholeFileResult::CannotOpen ? kSoundCannotOpen
-                                                                      : kSoundNoMemory;
-    } else {
-      channels = sound::ListSoundChannels(c.input.Bytes(), list.Chunks);
-    }
-  }
+  if (r == kSoundRead) channels = ListStreamSound(*walked);
   const sound::SoundChannel* usable = nullptr;
   for (const sound::SoundChannel& ch : channels) {
     if (ch.HeaderValid && !usable) usable = &ch;
@@ -100,9 +95,9 @@ RowResult ReadSoundOnly(RowContext& c) {
 }
 
 bool RecognisesSoundOnly(FileInput& input) {
-  stream::StreamChunkList list;
+  std::shared_ptr<const stream::StreamIndex> walked;
   bool silent = false;
-  return OpenSoundOnly(input, list, silent, kLookBytes) == kSoundRead && !silent;
+  return FindSoundOnly(input, walked, silent, kLookBytes) == kSoundRead && !silent;
 }
 
 constexpr ReaderStage kSoundStages[] = {

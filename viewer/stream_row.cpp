@@ -8,6 +8,7 @@
 
 #include "stream/stream_info.h"
 #include "stream/stream_reader.h"
+#include "viewer/file_input.h"
 #include "viewer/reader_row.h"
 #include "viewer/viewer_state.h"
 
@@ -83,13 +84,29 @@ bool FrameChunkWhole(const stream::StreamFrameInfo& f, uint64_t fileSize) {
   return f.Size <= stream::kMaxFilmChunkSize && uint64_t{f.Offset} + f.Size <= fileSize;
 }
 
+// A stream header that fails is answered from the head: the file is not walked.
+int32_t HeaderAnswer(RowContext& c) {
+  const std::span<const uint8_t> head = c.input.Head();
+  if (c.input.Length() < 0) return stream::kOpenCannotOpen;
+  if (c.mode == ReadMode::Show) return stream::CheckStreamHeader(head, c.v.extended);
+  return c.v.extended ? stream::kOpenOk : stream::CheckStreamHeader(head, false);
+}
+
 RowResult ReadStream(RowContext& c) {
+  int32_t r = HeaderAnswer(c);
+  const auto walked = r == stream::kOpenOk ? c.input.Stream() : nullptr;
+  if (r == stream::kOpenOk && !walked) r = stream::kOpenCannotOpen;
+  if (r != stream::kOpenOk) {
+    c.Answer(0, r);
+    return RowResult::Refused;
+  }
   if (c.mode == ReadMode::Show) {
-    const int32_t r = stream::OpenStreamFile(c.v.stream, c.v.picture, c.input.File(), c.v.extended);
+    r = stream::OpenStreamFile(c.v.stream, c.v.picture, c.input.File(), c.v.extended,
+                               walked.get());
     return c.Answer(0, r) == stream::kOpenOk ? RowResult::Accepted : RowResult::Refused;
   }
   stream::StreamInfo info;
-  int32_t r = stream::DescribeStreamFile(c.input.File(), info, c.v.extended);
+  r = stream::DescribeStream(*walked, info, c.v.extended);
   if (r == stream::kOpenOk) {
     c.trace.description = DescribeStreamInfo(info);
     FillFacts(info, c.trace.facts);

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/be_bytes.h"
 
 namespace qm::viewer {
 namespace {
 
 using stream::ChunkTag;
 using stream::StreamChunk;
+
+// The walk keeps as much of a sound header as its reader takes.
+static_assert(stream::StreamIndex::kBodyBytes >= sound::kSoundHeaderSize);
 
 // An SSMP chunk: the common header, then the actual sample size in bytes.
 constexpr uint32_t kSsmpHeader = 24;
@@ -21,27 +23,25 @@ bool IsSound(const StreamChunk& c, uint32_t subtype) {
 
 // The sample bytes of an SSMP chunk: its actual sample size, never more than the chunk holds
 // (the last chunk of a real stream is padded out to its block).
-uint64_t SampleBytes(stream::StreamFile& file, const StreamChunk& c) {
+uint64_t SampleBytes(const StreamChunk& c) {
   if (c.Size < kSsmpHeader) return 0;
-  const auto actual = platform::Be32(file.Peek(c.Offset + 20, 4), 0);
-  return std::min(actual, c.Size - kSsmpHeader);
+  return std::min(c.Word5, c.Size - kSsmpHeader);
 }
 
 }  // namespace
 
-std::vector<sound::SoundChannel> ListStreamSound(stream::StreamFile& file,
-                                                 const std::vector<StreamChunk>& chunks) {
+std::vector<sound::SoundChannel> ListStreamSound(const stream::StreamIndex& stream) {
   std::map<uint32_t, sound::SoundChannel> found;
-  for (const StreamChunk& c : chunks) {
+  for (const StreamChunk& c : stream.Chunks.Chunks) {
     if (IsSound(c, ChunkTag("SHDR")) && !found.contains(c.Channel)) {
       sound::SoundChannel& s = found[c.Channel];
       s.Channel = c.Channel;
-      const size_t n = std::min<size_t>(c.Size, stream::StreamFile::kWindowSize);
-      s.HeaderValid = sound::ParseSoundHeader(file.Peek(c.Offset, n), s.Header, s.HeaderError);
+      s.HeaderValid =
+          sound::ParseSoundHeader(stream.Body(c.Offset, c.Size), s.Header, s.HeaderError);
     } else if (IsSound(c, ChunkTag("SSMP")) && found.contains(c.Channel)) {
       sound::SoundChannel& s = found[c.Channel];
       if (!s.FirstTime) s.FirstTime = c.Time;
-      s.DataBytes += SampleBytes(file, c);
+      s.DataBytes += SampleBytes(c);
     }
   }
   std::vector<sound::SoundChannel> list;

@@ -1,21 +1,19 @@
 #pragma once
-// A stream's sound channels found on its one chunk walk: each SNDS/SHDR header read through the
-// stream window, each SSMP chunk's sample size from its own header. No sample is read.
+// A stream's sound channels found on its one chunk walk: each channel's SNDS/SHDR header and each
+// SSMP chunk's sample size as the walk kept them. No sample is read.
 
 #include <string>
 #include <vector>
 
 #include "sound/stream_sound.h"
-#include "stream/chunk_list.h"
-#include "stream/stream_file.h"
+#include "stream/stream_index.h"
 #include "viewer/file_facts.h"
 
 namespace qm::viewer {
 
 // Every channel with a sound header, in increasing channel order, as sound::ListSoundChannels
 // gives them from the whole file.
-std::vector<sound::SoundChannel> ListStreamSound(stream::StreamFile& file,
-                                                 const std::vector<stream::StreamChunk>& chunks);
+std::vector<sound::SoundChannel> ListStreamSound(const stream::StreamIndex& stream);
 
 // The usable channels as sound tracks, the lowest first.
 std::vector<SoundTrackFacts> SoundTracks(const std::vector<sound::SoundChannel>& channels);

@@ -52,11 +52,11 @@ TEST(HostileSeeds, EachGivesItsReasonWithTheSwitchOffAndOn) {
     const std::string path = dir.File(name);
     Show(path, false);
     on[name] = Show(path, true);
-    stream::StreamFile file;
     stream::FilmTrack track;
     std::string error;
-    ASSERT_TRUE(file.Open(path));
-    stream::FindFilmTrack(file, track, error);
+    const auto walked = stream::IndexStream(platform::FileHandle::OpenRead(path));
+    ASSERT_TRUE(walked);
+    stream::FindFilmTrack(*walked, track, error);
   }
   ASSERT_TRUE(on.count("seed-sanm-absurd-counts"));
   // A CCB of 65535 x 65535 pixels: the first cel is refused by its size.
