@@ -2,7 +2,6 @@
 
 #include <new>
 
-
 namespace qm::stream {
 namespace {
 
@@ -46,7 +45,8 @@ bool IndexFilmChunks(const StreamChunkList& list, std::vector<FilmChunk>& out) {
         haveChannel = true;
         channel = c.Channel;
       }
-      if (c.Channel == channel) out.push_back(Describe(c.Offset, c.Size, c.Time, c.Subtype, c.Word5));
+      if (c.Channel == channel)
+        out.push_back(Describe(c.Offset, c.Size, c.Time, c.Subtype, c.Word5));
     }
   } catch (const std::bad_alloc&) {
     return false;

@@ -74,8 +74,7 @@ bool StreamFile::Slide(uint64_t pos, size_t n) {
   const size_t keep = windowLength_ - static_cast<size_t>(pos - windowPos_);
   const size_t want = std::clamp(FillSize(pos, n), keep + 1, kWindowSize);
   std::memmove(window_.get(), window_.get() + (windowLength_ - keep), keep);
-  const size_t got =
-      ReadDirect(windowPos_ + windowLength_, {window_.get() + keep, want - keep});
+  const size_t got = ReadDirect(windowPos_ + windowLength_, {window_.get() + keep, want - keep});
   windowPos_ = pos;
   windowLength_ = keep + got;
   return windowLength_ > 0;

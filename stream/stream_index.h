@@ -35,9 +35,9 @@ struct PlainChunk {
 };
 
 struct StreamIndex {
-  uint64_t FileSize = 0;       // as the stream window sees it (at most 4 GiB)
-  std::vector<uint8_t> Head;   // the file's first 28 bytes (fewer in a shorter file)
-  StreamChunkList Chunks;      // the robust walk
+  uint64_t FileSize = 0;      // as the stream window sees it (at most 4 GiB)
+  std::vector<uint8_t> Head;  // the file's first 28 bytes (fewer in a shorter file)
+  StreamChunkList Chunks;     // the robust walk
   // The plain walk, with a stream header only: its FILM chunks, every chunk kind it met in order
   // of first appearance, and whether a chunk of size 0 or a header past the end stopped it.
   bool PlainWalked = false;

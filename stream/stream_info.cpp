@@ -51,8 +51,7 @@ int32_t WalkPlain(const StreamIndex& stream, StreamInfo& info) {
   info.ChunkKinds = stream.PlainKinds;
   info.WalkEndedEarly = stream.PlainEndedEarly;
   if (stream.PlainFilm.empty()) return kOpenNoFilmChunk;
-  const int32_t result =
-      ReadFilmHeader(stream.Body(stream.PlainFilm.front().Offset, 44), info);
+  const int32_t result = ReadFilmHeader(stream.Body(stream.PlainFilm.front().Offset, 44), info);
   for (const PlainChunk& c : stream.PlainFilm) {
     if (c.Words[4] == ChunkTag("FRME")) {
       info.Frames.push_back({c.Offset, c.StatedSize(), static_cast<int32_t>(c.Words[5])});
@@ -69,7 +68,8 @@ int32_t WalkExtended(const StreamIndex& stream, StreamInfo& info) {
   std::unordered_map<std::string, size_t> kindIndex;
   for (const StreamChunk& c : list.Chunks) {
     std::string tag = ChunkTagText(c.Type);
-    if (c.Subtype != 0 && IsKnownChunkType(c.Type)) tag.append(1, '/').append(ChunkTagText(c.Subtype));
+    if (c.Subtype != 0 && IsKnownChunkType(c.Type))
+      tag.append(1, '/').append(ChunkTagText(c.Subtype));
     Count(info, kindIndex, tag, c.Size);
   }
   info.WalkEndedEarly = list.Truncated;

@@ -169,12 +169,14 @@ RowResult ReadCelExtended(RowContext& c) {
 }
 
 bool RecognisesFrames(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
+  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) &&
+         input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Frames;
 }
 
 bool RecognisesLrform(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
+  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) &&
+         input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Lrform;
 }
 
@@ -184,8 +186,8 @@ bool EndsMidWordOnly(std::span<const uint8_t> bytes) {
 }
 
 bool RecognisesMidWordEnd(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) && input.BytesResult() == still::WholeFileResult::Read &&
-         EndsMidWordOnly(input.Bytes());
+  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) &&
+         input.BytesResult() == still::WholeFileResult::Read && EndsMidWordOnly(input.Bytes());
 }
 
 constexpr ReaderStage kFramesStages[] = {

@@ -157,7 +157,9 @@ void FileInput::ReadHead() {
 
 std::span<const uint8_t> FileInput::Head() {
   ReadHead();
-  const std::span<const uint8_t> bytes = held_ ? *held_ : front_ ? *front_ : std::span<const uint8_t>();
+  const std::span<const uint8_t> bytes = held_    ? *held_
+                                         : front_ ? *front_
+                                                  : std::span<const uint8_t>();
   return bytes.first(std::min(bytes.size(), kHeadBytes));
 }
 

@@ -44,8 +44,8 @@ bool StartsAsStream(std::span<const uint8_t> head) {
 
 // The stream's walk when the file is a stream with SANM chunks (among those before `limit`):
 // kSanmRead, or a code and `silent` when the row should stay quiet (not such a stream at all).
-int32_t FindSanm(FileInput& input, std::shared_ptr<const stream::StreamIndex>& walked,
-                 bool& silent, uint64_t limit = UINT64_MAX) {
+int32_t FindSanm(FileInput& input, std::shared_ptr<const stream::StreamIndex>& walked, bool& silent,
+                 uint64_t limit = UINT64_MAX) {
   silent = false;
   if (input.Length() < 0) return stream::kSanmCannotOpen;
   silent = true;

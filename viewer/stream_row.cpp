@@ -101,8 +101,7 @@ RowResult ReadStream(RowContext& c) {
     return RowResult::Refused;
   }
   if (c.mode == ReadMode::Show) {
-    r = stream::OpenStreamFile(c.v.stream, c.v.picture, c.input.File(), c.v.extended,
-                               walked.get());
+    r = stream::OpenStreamFile(c.v.stream, c.v.picture, c.input.File(), c.v.extended, walked.get());
     return c.Answer(0, r) == stream::kOpenOk ? RowResult::Accepted : RowResult::Refused;
   }
   stream::StreamInfo info;
