@@ -132,9 +132,8 @@ struct Previous {
 void MeasureFilm(const Options& o, const fs::path& dir, const std::string& film, uint64_t bytes,
                  std::vector<Previous>& previous) {
   const fs::path out = dir / "out";
-  std::printf(
-      "\n| command | wall s | CPU s | peak MB | read / size | opens "
-      "|\n|---|---|---|---|---|---|\n");
+  std::printf("\n| command | wall s | CPU s | peak MB | read / size | opens |\n");
+  std::printf("|---|---|---|---|---|---|\n");
   PrintRow("cat (the check)", qm::bench::RunChild({"/bin/cat", film}), bytes,
            OpensOf({"/bin/cat", film}, film, dir / "strace.log"));
   const std::vector<Command> commands = Commands(out);
@@ -166,8 +165,6 @@ void MeasureFilm(const Options& o, const fs::path& dir, const std::string& film,
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  const fs::path dir = fs::temp_directory_path() / ("qm-long-film-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
   const std::vector<qm::bench::ByteVector> frames = SampleFrames();
   if (frames.empty()) {
     std::fprintf(stderr, "no Cinepak frames in %s\n", QM_SAMPLE_FILM);
@@ -175,6 +172,8 @@ int main(int argc, char** argv) {
   }
   if (!o.keep.empty())
     return o.mb.empty() || !qm::bench::WriteLongFilm(o.keep, uint64_t(o.mb[0]) << 20, frames);
+  const fs::path dir = fs::temp_directory_path() / ("qm-long-film-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
   std::printf("%s; load average %s; %zu frames of %s reused in turn\n", o.cli.c_str(),
               LoadAverage().c_str(), frames.size(), QM_SAMPLE_FILM);
   std::vector<Previous> previous(Commands(dir).size());
