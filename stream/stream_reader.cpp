@@ -144,6 +144,9 @@ int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::
   picture.PictureWidth = platform::BeS32(fhdr, 32);
   const int32_t frameCount = platform::BeS32(fhdr, 40);
   if (!still::AllocatePicture(picture)) return kOpenCannotAllocate;
+  // A damaged first frame paints only some of its blocks: the rest is black, not whatever the
+  // memory held (another file's picture).
+  std::ranges::fill(picture.Pixels(), 0u);
   picture.Channels = still::ChannelOrder::RedHigh;
   auto context = CreateCinepakContext();
   if (!context) return kOpenCannotAllocate;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "stream/stream_info.h"
@@ -181,11 +182,17 @@ TEST_F(StreamReaderTest, OpenSizesPictureAndDecodesFirstFrame) {
   big.FilmHeader(320, 240, 77).FilmFrame(3, empty.Bytes());
   StreamState s;
   still::PictureBuffer pic;
+  // The memory the picture takes over held another picture: a first frame that paints nothing
+  // leaves it black.
+  pic.SpareCount = 320 * 240;
+  pic.SparePixels = std::make_unique<uint32_t[]>(pic.SpareCount);
+  std::fill_n(pic.SparePixels.get(), pic.SpareCount, 0xFFFFFFFFu);
   ASSERT_EQ(OpenStream(s, pic, Write("big.str", big.Bytes())), kOpenOk);
   EXPECT_EQ(pic.PictureWidth, 320);
   EXPECT_EQ(pic.PictureHeight, 240);
   EXPECT_EQ(pic.PixelCount, 320u * 240u);
   EXPECT_EQ(s.StreamFrameCount, 77);
+  EXPECT_TRUE(std::ranges::all_of(pic.Pixels(), [](uint32_t p) { return p == 0; }));
 }
 
 TEST_F(StreamReaderTest, WalkWrapsThroughFilmHeader) {
