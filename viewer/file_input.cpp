@@ -75,6 +75,7 @@ std::span<const uint8_t> FileInput::Front(size_t n) {
   const int64_t length = Length();
   if (length < 0) return {};
   n = static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(n)));
+  if (n == 0) return {};
   const size_t have = front_ ? front_->size() : 0;
   if (have < n) {
     try {

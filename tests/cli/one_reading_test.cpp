@@ -278,6 +278,26 @@ TEST_F(OneReading, AFileOfNoPictureIsNeverHeldWhole) {
   EXPECT_NE(r.out.find("IMAG image, 1 x 1"), std::string::npos) << r.out << r.err;
 }
 
+// Nothing to read is no picture, whatever the door (the first-bytes buffer of an empty file was
+// once taken for granted, and `export` of a folder holding one crashed).
+TEST_F(OneReading, AnEmptyFileIsNoPictureAtEveryDoor) {
+  const std::string empty = dir.Write("empty.bin", Bytes{});
+  for (const std::vector<std::string>& door : {std::vector<std::string>{"info"},
+                                               {"info", "-x"},
+                                               {"info", "--json", "-x"},
+                                               {"frames", "-x", "--format", "none"},
+                                               {"convert", "-x", "-o", dir.File("e.png")}}) {
+    std::vector<std::string> run = door;
+    run.push_back(empty);
+    SCOPED_TRACE(run[0] + " " + run[1]);
+    EXPECT_EQ(Cli(run).status, 1);
+  }
+  EXPECT_NE(Cli({"probe", "-x", empty}).out.find(R"("stream": 4)"), std::string::npos);
+  const CliRun r = Cli({"export", "-o", dir.File("out"), dir.Path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("1 skipped, 0 failed"), std::string::npos) << r.err;
+}
+
 TEST_F(OneReading, AMissingFileIsTheSystemsReasonInEveryForm) {
   for (const auto& args : {std::vector<std::string>{"info"}, {"info", "--json"}}) {
     std::vector<std::string> run = args;
