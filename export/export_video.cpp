@@ -24,11 +24,12 @@ ExportResult Refuse(ExportStatus status, std::string why) {
 // The sound to put beside the pictures, read from `file` a block at a time. A channel asked for
 // must be there; without a request, a stream without readable sound still gives its pictures,
 // with a warning.
-bool PickSound(stream::StreamFile&& file, const ExportOptions& options,
-               std::optional<sound::SoundSource>& out, ExportResult& result) {
+bool PickSound(stream::StreamFile&& file, const std::vector<sound::SoundChannel>& listed,
+               const ExportOptions& options, std::optional<sound::SoundSource>& out,
+               ExportResult& result) {
   sound::SoundSource s;
   std::string error;
-  if (s.Open(std::move(file), options.SoundChannel, error)) {
+  if (s.Open(std::move(file), options.SoundChannel, error, &listed)) {
     if (sound::ChannelFrames(s.Source()) > 0) out = std::move(s);
     return true;
   }
@@ -106,11 +107,16 @@ ExportResult ExportVideo(const std::string& /*stream*/,
                          const std::function<platform::FileHandle()>& open,
                          const std::string& target, const ExportOptions& options,
                          const ExportProgress& progress) {
+  // The file is opened once: the walk, the frames and the sound each read it through a handle
+  // of their own on that one open file.
+  platform::FileHandle opened = open();
   stream::StreamFile file;
   std::string error;
-  if (!sound::OpenSoundStream(open(), file, error)) return Refuse(ExportStatus::Failed, error);
+  if (!sound::OpenSoundStream(opened.Duplicate(), file, error)) {
+    return Refuse(ExportStatus::Failed, error);
+  }
   stream::FilmTrack track;
-  const auto walked = stream::IndexStream(open());
+  const auto walked = stream::IndexStream(opened.Duplicate());
   if (!walked) return Refuse(ExportStatus::Failed, "cannot open the file");
   if (!stream::FindFilmTrack(*walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);
@@ -122,12 +128,14 @@ ExportResult ExportVideo(const std::string& /*stream*/,
                       std::to_string(stream::kMaxConvertedFilmPixels) + " pixels a picture");
   }
   FilmFrames decoder;
-  if (!decoder.Open(open(), track, *walked, error)) {
+  if (!decoder.Open(opened.Duplicate(), track, *walked, error)) {
     return Refuse(ExportStatus::WrongInput, error);
   }
   ExportResult result;
   std::optional<sound::SoundSource> sound;
-  if (!PickSound(std::move(file), options, sound, result)) return result;
+  if (!PickSound(std::move(file), sound::ListSoundChannels(*walked), options, sound, result)) {
+    return result;
+  }
 
   VideoSpec layout;
   layout.Format = options.Format;

@@ -22,6 +22,8 @@ bool OpenSoundStream(platform::FileHandle&& handle, stream::StreamFile& out, std
     error = "cannot read the file: out of memory";
     return false;
   }
+  // The sound is read, not the frames between its chunks.
+  out.ReadSparsely();
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/be_bytes.h"
 #include "sound/sound_decoder.h"
 
 namespace qm::sound {
@@ -15,26 +14,26 @@ bool IsSound(const StreamChunk& c, const char (&subtype)[5]) {
   return c.Type == stream::ChunkTag("SNDS") && c.Subtype == stream::ChunkTag(subtype);
 }
 
-// Bytes of the sample data of an SSMP chunk whose first bytes are `head`: its `actual sample
-// size`, not the chunk size, since the last chunk of a real stream is padded out to its block;
-// never more than the chunk holds.
-uint32_t SampleBytes(std::span<const uint8_t> head, const StreamChunk& c) {
+// Bytes of the sample data of an SSMP chunk: its `actual sample size` (the word after its
+// sub-type), not the chunk size, since the last chunk of a real stream is padded out to its
+// block; never more than the chunk holds.
+uint32_t SampleBytes(const StreamChunk& c) {
   if (c.Size < kSsmpHeader) return 0;
-  return std::min(platform::Be32(head, 20), c.Size - kSsmpHeader);
+  return std::min(c.Word5, c.Size - kSsmpHeader);
 }
 
-// What one chunk adds to the channels found so far; `head` is the chunk's first bytes (all of a
-// sound header, the common header and sample size of an SSMP).
-void AddSoundChunk(const StreamChunk& c, std::span<const uint8_t> head,
+// What one SNDS chunk adds to the channels found so far; `header` is a sound header chunk's
+// first bytes (all of the header).
+void AddSoundChunk(const StreamChunk& c, std::span<const uint8_t> header,
                    std::map<uint32_t, SoundChannel>& found) {
   if (IsSound(c, "SHDR") && !found.contains(c.Channel)) {
     SoundChannel& s = found[c.Channel];
     s.Channel = c.Channel;
-    s.HeaderValid = ParseSoundHeader(head, s.Header, s.HeaderError);
+    s.HeaderValid = ParseSoundHeader(header, s.Header, s.HeaderError);
   } else if (IsSound(c, "SSMP") && found.contains(c.Channel)) {
     SoundChannel& s = found[c.Channel];
     if (!s.FirstTime) s.FirstTime = c.Time;
-    s.DataBytes += SampleBytes(head, c);
+    s.DataBytes += SampleBytes(c);
   }
 }
 
@@ -46,11 +45,10 @@ std::vector<SoundChannel> InChannelOrder(std::map<uint32_t, SoundChannel>& found
 
 }  // namespace
 
-std::vector<SoundChannel> ListSoundChannels(std::span<const uint8_t> file,
-                                            const std::vector<StreamChunk>& chunks) {
+std::vector<SoundChannel> ListSoundChannels(const stream::StreamIndex& stream) {
   std::map<uint32_t, SoundChannel> found;
-  for (const StreamChunk& c : chunks) {
-    if (c.Type == stream::ChunkTag("SNDS")) AddSoundChunk(c, file.subspan(c.Offset, c.Size), found);
+  for (const StreamChunk& c : stream.Chunks.Chunks) {
+    if (c.Type == stream::ChunkTag("SNDS")) AddSoundChunk(c, stream.Body(c.Offset, c.Size), found);
   }
   return InChannelOrder(found);
 }
@@ -61,9 +59,9 @@ std::vector<SoundChannel> ListSoundChannels(stream::StreamFile& file) {
   StreamChunk c;
   while (walk.Next(c)) {
     if (c.Type != stream::ChunkTag("SNDS")) continue;
-    // A sound header is a few dozen bytes; of an SSMP only its sample size is needed.
-    const size_t n = IsSound(c, "SSMP") ? kSsmpHeader : stream::StreamFile::kWindowSize;
-    AddSoundChunk(c, file.Peek(c.Offset, std::min<size_t>(c.Size, n)), found);
+    // A sound header is a few dozen bytes; an SSMP's sample size came with its chunk header.
+    const size_t n = IsSound(c, "SHDR") ? std::min<size_t>(c.Size, kSoundHeaderSize) : 0;
+    AddSoundChunk(c, file.Peek(c.Offset, n), found);
   }
   return InChannelOrder(found);
 }
@@ -80,10 +78,10 @@ uint64_t ChannelFrames(const SoundChannel& c) {
 }
 
 bool SoundSource::Open(stream::StreamFile&& file, std::optional<uint32_t> channel,
-                       std::string& error) {
+                       std::string& error, const std::vector<SoundChannel>* listed) {
   *this = SoundSource();
   file_ = std::make_unique<stream::StreamFile>(std::move(file));
-  const std::vector<SoundChannel> channels = ListSoundChannels(*file_);
+  const std::vector<SoundChannel> channels = listed ? *listed : ListSoundChannels(*file_);
   channelsFound_ = channels.size();
   if (channels.empty()) {
     error = "no sound (no SNDS sound header)";
@@ -119,7 +117,7 @@ bool SoundSource::NextSoundChunk() {
     started_ = started_ || IsSound(c, "SHDR");
     if (!started_ || !IsSound(c, "SSMP")) continue;
     dataAt_ = uint64_t{c.Offset} + kSsmpHeader;
-    dataLeft_ = SampleBytes(file_->Peek(c.Offset, std::min(c.Size, kSsmpHeader)), c);
+    dataLeft_ = SampleBytes(c);
     return true;
   }
   return false;

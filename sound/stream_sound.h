@@ -13,6 +13,7 @@
 #include "sound/sound_header.h"
 #include "stream/chunk_list.h"
 #include "stream/stream_file.h"
+#include "stream/stream_index.h"
 
 namespace qm::sound {
 
@@ -27,11 +28,11 @@ struct SoundChannel {
   std::optional<uint32_t> FirstTime;  // ticks of its first SSMP
 };
 
-// Every channel that has an SNDS/SHDR chunk, in increasing channel order. `chunks` is the list
-// of the same file's chunks.
-std::vector<SoundChannel> ListSoundChannels(std::span<const uint8_t> file,
-                                            const std::vector<StreamChunk>& chunks);
-// The same found by one walk of the file, keeping no list of its chunks.
+// Every channel that has an SNDS/SHDR chunk, in increasing channel order, from the stream's one
+// walk: each channel's first sound header and each SSMP chunk's sample size as the walk kept
+// them. No sample is read.
+std::vector<SoundChannel> ListSoundChannels(const stream::StreamIndex& stream);
+// The same found by a walk of the file, keeping no list of its chunks.
 std::vector<SoundChannel> ListSoundChannels(stream::StreamFile& file);
 
 // Sample frames the channel holds: the header's count when it gives one and the data hold at
@@ -44,7 +45,10 @@ class SoundSource {
  public:
   // Picks channel `channel` (default: the lowest with a sound header) of the stream, which it
   // keeps; false with `error` saying why: no sound, no such channel, a refused header.
-  bool Open(stream::StreamFile&& file, std::optional<uint32_t> channel, std::string& error);
+  // `listed`, when given, are the stream's channels its one walk found: it is not walked for
+  // them again.
+  bool Open(stream::StreamFile&& file, std::optional<uint32_t> channel, std::string& error,
+            const std::vector<SoundChannel>* listed = nullptr);
   const SoundChannel& Source() const { return source_; }
   // Channels with a sound header that Open found (also when it refused the one asked for).
   size_t ChannelsFound() const { return channelsFound_; }

@@ -1,6 +1,7 @@
 #include "stream/stream_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -123,19 +124,22 @@ int32_t IndexStreamFilm(const StreamIndex& stream, bool extended, std::vector<Fi
 int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::FileHandle&& handle,
                        bool extended, const StreamIndex* stream) {
   CloseStream(s);
+  // Without the reading's walk, the stream is walked here (a header that fails is not), through
+  // a window of its own: stepping then reads the frames once.
+  std::shared_ptr<const StreamIndex> walked;
+  if (!stream && handle.IsOpen()) {
+    std::array<uint8_t, 24> head{};
+    const int64_t got = handle.ReadAt(0, head);
+    const auto r = CheckStreamHeader(std::span(head).first(got > 0 ? size_t(got) : 0), extended);
+    if (r != kOpenOk) return r;
+    walked = IndexStream(handle.Duplicate());
+    if (!walked) return kOpenCannotAllocate;
+    stream = walked.get();
+  }
   StreamFile file;
   if (!file.Open(std::move(handle))) return kOpenCannotOpen;
-  // Without the reading's walk, the stream is walked here (a header that fails is not).
-  StreamIndex walked;
-  if (!stream) {
-    if (const int32_t r = CheckStreamHeader(file.Peek(0, 24), extended); r != kOpenOk) return r;
-    try {
-      IndexStream(file, walked);
-    } catch (const std::bad_alloc&) {
-      return kOpenCannotAllocate;
-    }
-    stream = &walked;
-  }
+  // Stepping reads the film's chunks, not the sound between them.
+  file.ReadSparsely();
   std::vector<FilmChunk> index;
   if (const int32_t r = IndexStreamFilm(*stream, extended, index); r != kOpenOk) return r;
   const still::Bytes fhdr = stream->Body(index.front().Offset, 44);

@@ -55,7 +55,7 @@ void AddStreamFacts(FileInput& input, bool extended, FileFacts& f) {
   if (!StartsAsStream(input.Head())) return;
   const std::shared_ptr<const stream::StreamIndex> walked = input.Stream();
   if (!walked || walked->Chunks.OutOfMemory) return;
-  const std::vector<sound::SoundChannel> channels = ListStreamSound(*walked);
+  const std::vector<sound::SoundChannel> channels = sound::ListSoundChannels(*walked);
   f.sound = SoundTracks(channels);
   stream::FilmTrack track;
   std::string error;
@@ -348,10 +348,14 @@ FileReading::SoundResult FileReading::OpenChannel(std::optional<uint32_t> channe
     return sound::DecodeAiff(file, aiff, blocks.whole_, error) ? SoundResult::Ok
                                                                : SoundResult::CannotRead;
   }
-  // A stream's sound is decoded chunk by chunk as it is read, through the stream window.
+  // A stream's sound is decoded chunk by chunk as it is read, through the stream window; its
+  // channels are those the stream's one walk found.
   stream::StreamFile file;
   if (!sound::OpenSoundStream(open(), file, error)) return SoundResult::CannotRead;
-  if (!blocks.source_.Open(std::move(file), channel, error)) {
+  const auto walked = m.input->Stream();
+  std::vector<sound::SoundChannel> listed;
+  if (walked) listed = sound::ListSoundChannels(*walked);
+  if (!blocks.source_.Open(std::move(file), channel, error, walked ? &listed : nullptr)) {
     return SoundResult::WrongInput;
   }
   blocks.streamed_ = true;

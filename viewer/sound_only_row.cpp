@@ -77,7 +77,7 @@ RowResult ReadSoundOnly(RowContext& c) {
   int32_t r = FindSoundOnly(c.input, walked, silent);
   if (silent) return RowResult::Refused;
   std::vector<sound::SoundChannel> channels;
-  if (r == kSoundRead) channels = ListStreamSound(*walked);
+  if (r == kSoundRead) channels = sound::ListSoundChannels(*walked);
   const sound::SoundChannel* usable = nullptr;
   for (const sound::SoundChannel& ch : channels) {
     if (ch.HeaderValid && !usable) usable = &ch;

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bench/child_run.h"
-#include "bench/stream/long_film.h"
+#include "tools/stream/long_film.h"
 
 namespace {
 
@@ -116,11 +116,11 @@ Options Parse(int argc, char** argv) {
 }
 
 // The frames every film reuses, from the repository's sample film.
-std::vector<qm::bench::ByteVector> SampleFrames() {
+std::vector<qm::streamgen::ByteVector> SampleFrames() {
   std::ifstream in(QM_SAMPLE_FILM, std::ios::binary);
-  const qm::bench::ByteVector bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-  return qm::bench::CinepakFramesOf(bytes);
+  const qm::streamgen::ByteVector bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  return qm::streamgen::CinepakFramesOf(bytes);
 }
 
 // Seconds the command took at the size before, to skip what would take over a minute.
@@ -165,13 +165,13 @@ void MeasureFilm(const Options& o, const fs::path& dir, const std::string& film,
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  const std::vector<qm::bench::ByteVector> frames = SampleFrames();
+  const std::vector<qm::streamgen::ByteVector> frames = SampleFrames();
   if (frames.empty()) {
     std::fprintf(stderr, "no Cinepak frames in %s\n", QM_SAMPLE_FILM);
     return 1;
   }
   if (!o.keep.empty())
-    return o.mb.empty() || !qm::bench::WriteLongFilm(o.keep, uint64_t(o.mb[0]) << 20, frames);
+    return o.mb.empty() || !qm::streamgen::WriteLongFilm(o.keep, uint64_t(o.mb[0]) << 20, frames);
   const fs::path dir = fs::temp_directory_path() / ("qm-long-film-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::printf("%s; load average %s; %zu frames of %s reused in turn\n", o.cli.c_str(),
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   for (const int mb : o.mb) {
     const std::string film = (dir / ("film" + std::to_string(mb) + ".str")).string();
     const auto t0 = std::chrono::steady_clock::now();
-    const auto made = qm::bench::WriteLongFilm(film, uint64_t(mb) << 20, frames);
+    const auto made = qm::streamgen::WriteLongFilm(film, uint64_t(mb) << 20, frames);
     if (!made) {
       std::fprintf(stderr, "cannot write %s\n", film.c_str());
       return 1;

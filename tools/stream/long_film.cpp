@@ -1,4 +1,4 @@
-#include "bench/stream/long_film.h"
+#include "tools/stream/long_film.h"
 
 #include <unistd.h>
 
@@ -10,11 +10,8 @@
 #include "tests/sound/sound_fixtures.h"
 #include "tools/stream/block_stream_builder.h"
 
-namespace qm::bench {
+namespace qm::streamgen {
 namespace {
-
-using streamgen::BlockStreamBuilder;
-using streamgen::PutBE32;
 
 constexpr uint32_t kBlock = 32768;
 constexpr uint32_t kTicksPerFrame = 8;   // 30 frames a second on the 240 Hz clock, as SDK films
@@ -141,4 +138,4 @@ std::optional<LongFilm> WriteLongFilm(const std::string& path, uint64_t minBytes
                   std::max(k * kTicksPerFrame / 240.0, static_cast<double>(sound) / kRate)};
 }
 
-}  // namespace qm::bench
+}  // namespace qm::streamgen

@@ -13,9 +13,7 @@
 
 #include "tools/stream/byte_writer.h"
 
-namespace qm::bench {
-
-using streamgen::ByteVector;
+namespace qm::streamgen {
 
 // The Cinepak frames of a stream's FRME chunks, in file order, from a walk of its chunks (fewer
 // than 8 bytes left in a block, or a size under 8, ends the block; the sample film's chunks
@@ -33,4 +31,4 @@ struct LongFilm {
 std::optional<LongFilm> WriteLongFilm(const std::string& path, uint64_t minBytes,
                                       const std::vector<ByteVector>& frames);
 
-}  // namespace qm::bench
+}  // namespace qm::streamgen
