@@ -149,8 +149,9 @@ ExportResult ExportFileVideo(const std::string& path, const std::string& target,
                              const ExportOptions& options, const ExportProgress& progress) {
   viewer::FileReading reading(path, true);
   if (ExportsPictures(reading.Facts())) return ExportPictures(reading, target, options, progress);
+  // The film is read on the file its reading opened, through the reading's walk.
   return ExportVideo(
-      path, [path] { return viewer::OpenFileOrInImage(path, true); }, target, options, progress);
+      path, [&reading] { return reading.File(); }, target, options, progress, reading.Stream());
 }
 
 }  // namespace qm::exporter

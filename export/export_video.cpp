@@ -106,7 +106,8 @@ ExportResult ExportVideo(const std::string& stream, const std::string& target,
 ExportResult ExportVideo(const std::string& /*stream*/,
                          const std::function<platform::FileHandle()>& open,
                          const std::string& target, const ExportOptions& options,
-                         const ExportProgress& progress) {
+                         const ExportProgress& progress,
+                         std::shared_ptr<const stream::StreamIndex> walked) {
   // The file is opened once: the walk, the frames and the sound each read it through a handle
   // of their own on that one open file.
   platform::FileHandle opened = open();
@@ -116,7 +117,7 @@ ExportResult ExportVideo(const std::string& /*stream*/,
     return Refuse(ExportStatus::Failed, error);
   }
   stream::FilmTrack track;
-  const auto walked = stream::IndexStream(opened.Duplicate());
+  if (!walked) walked = stream::IndexStream(opened.Duplicate());
   if (!walked) return Refuse(ExportStatus::Failed, "cannot open the file");
   if (!stream::FindFilmTrack(*walked, track, error)) {
     return Refuse(ExportStatus::WrongInput, error);

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "export/video_writer.h"
 #include "platform/file_handle.h"
+#include "stream/stream_index.h"
 
 namespace qm::exporter {
 
@@ -34,10 +36,12 @@ using ExportProgress = std::function<bool(size_t, size_t)>;
 ExportResult ExportVideo(const std::string& stream, const std::string& target,
                          const ExportOptions& options, const ExportProgress& progress = {});
 // The same with the stream opened by `open` (a file inside a disc image); `stream` names it.
+// `walked`, when given, is the stream's one walk (its reading's): it is not walked again.
 ExportResult ExportVideo(const std::string& stream,
                          const std::function<platform::FileHandle()>& open,
                          const std::string& target, const ExportOptions& options,
-                         const ExportProgress& progress = {});
+                         const ExportProgress& progress = {},
+                         std::shared_ptr<const stream::StreamIndex> walked = {});
 
 // "STREAM.mkv" or "STREAM.mp4".
 std::string DefaultVideoName(const std::string& stream, VideoFormat format);

@@ -12,6 +12,7 @@
 
 #include "cli_run.h"
 #include "tools/disc/disc_builder.h"
+#include "tools/stream/long_film.h"
 
 namespace qm::cli {
 namespace {
@@ -123,6 +124,40 @@ TEST(OpenedOnce, EachDoorOpensTheFileOnceAndReadsNoByteTwice) {
       EXPECT_GT(cost.bytes, 0u);
       EXPECT_LE(cost.bytes, bytes.size());
     }
+  }
+}
+
+// A film too long to hold in memory (over 16 MB; blocks of 32 KB with sound) is walked once for
+// every reader: the walk reads its chunk headers, then stepping reads the frames and `audio` the
+// sound. The doors that only describe it read a small part of it.
+TEST(OpenedOnce, ALongFilmIsWalkedOnceForEveryReader) {
+  TempDir dir;
+  const std::string path = dir.File("long.str");
+  const auto frames =
+      streamgen::CinepakFramesOf(ReadAll(std::string(QM_SAMPLES_DIR) + "/mandelbrot-zoom.str"));
+  const auto film = streamgen::WriteLongFilm(path, uint64_t{17} << 20, frames);
+  ASSERT_TRUE(film);
+  const uint64_t size = film->bytes;
+  struct Door {
+    std::vector<std::string> args;
+    uint64_t most;  // bytes it may read
+  };
+  const std::vector<Door> doors = {
+      {{"info", path}, size + size / 20},  // the IMAG search reads it all
+      {{"info", "-x", path}, size / 10},
+      {{"info", "--json", "-x", path}, size / 10},
+      {{"probe", "-x", path}, size / 10},
+      {{"convert", "-x", "-o", dir.File("first.png"), path}, size / 10},
+      {{"frames", "-x", "--format", "none", path}, size + size / 50},
+      {{"frames", "--format", "none", path}, size + size / 50},
+      {{"audio", "-o", dir.File("sound.wav"), path}, size / 4},
+  };
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.args[0] + " " + door.args[1]);
+    const FileCost cost = CliCost(door.args, path, dir);
+    EXPECT_EQ(cost.opens, 1);
+    EXPECT_GT(cost.bytes, 0u);
+    EXPECT_LE(cost.bytes, door.most);
   }
 }
 
