@@ -3,12 +3,15 @@
 // viewer counts its opens and reads; the process's own read count (/proc/self/io) shows that no
 // other part of the window read the file behind the viewer's back.
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "app/form1.h"
+#include "tools/stream/long_film.h"
 #include "window_fixture.h"
 
 using qm::app::testing::Bytes;
@@ -32,6 +35,18 @@ long long BytesReadSoFar() {
   return -1;
 }
 
+// A film over the 16 MB a selection holds in memory, with sound between its frames.
+Bytes LongFilm() {
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("quillmoor-long-film-%1.str").arg(QCoreApplication::applicationPid()));
+  const auto frames = qm::streamgen::CinepakFramesOf(Sample("mandelbrot-zoom.str"));
+  if (!qm::streamgen::WriteLongFilm(path.toStdString(), uint64_t{17} << 20, frames)) return {};
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  Bytes bytes(std::istreambuf_iterator<char>(in), {});
+  QFile::remove(path);
+  return bytes;
+}
+
 }  // namespace
 
 class SelectionCostTest : public QObject {
@@ -45,18 +60,27 @@ class SelectionCostTest : public QObject {
 void SelectionCostTest::selectionOpensOnce_data() {
   QTest::addColumn<Bytes>("bytes");
   QTest::addColumn<bool>("extended");
+  QTest::addColumn<double>("most");  // bytes the selection may read, as a share of the file's
   const Bytes film = Sample("mandelbrot-zoom.str");
   const Bytes cels = Sample("logo_anim.cel");
-  QTest::newRow("film") << film << false;
-  QTest::newRow("film, extended") << film << true;
-  QTest::newRow("cels, extended") << cels << true;
-  QTest::newRow("cel") << t::SolidCel16(6, 4, 0x7C00) << false;
-  QTest::newRow("image, extended") << Sample("logo_32bit.imag") << true;
+  QTest::newRow("film") << film << false << 1.0;
+  QTest::newRow("film, extended") << film << true << 1.0;
+  QTest::newRow("cels, extended") << cels << true << 1.0;
+  QTest::newRow("cel") << t::SolidCel16(6, 4, 0x7C00) << false << 1.0;
+  QTest::newRow("image, extended") << Sample("logo_32bit.imag") << true << 1.0;
+  // Too long to hold: walked once for its headers (without the switch the IMAG search reads it
+  // all first), its first frame read.
+  const Bytes longFilm = LongFilm();
+  QTest::newRow("long film") << longFilm << false << 1.05;
+  QTest::newRow("long film, extended") << longFilm << true << 0.1;
 }
 
 void SelectionCostTest::selectionOpensOnce() {
   QFETCH(Bytes, bytes);
   QFETCH(bool, extended);
+  QFETCH(double, most);
+  QVERIFY(!bytes.empty());
+  const auto allowed = static_cast<long long>(static_cast<double>(bytes.size()) * most);
   WindowFixture f;
   f.Write(QStringLiteral("file"), bytes);
   auto& w = f.Open();
@@ -71,9 +95,9 @@ void SelectionCostTest::selectionOpensOnce() {
   w.Unit().Viewer.reads = nullptr;
   QVERIFY(!w.StatusText().contains(QStringLiteral("not a 3DO picture")));
   QCOMPARE(count.opens, 1);
-  QVERIFY2(count.bytes <= bytes.size(), std::to_string(count.bytes).c_str());
+  QVERIFY2(static_cast<long long>(count.bytes) <= allowed, std::to_string(count.bytes).c_str());
   // A few bytes of slack: the count's own text may have grown by a digit between its reads.
-  QVERIFY2(read <= static_cast<long long>(bytes.size()) + 4, std::to_string(read).c_str());
+  QVERIFY2(read <= allowed + 4, std::to_string(read).c_str());
   QVERIFY(f.errors.isEmpty());
 }
 
