@@ -22,8 +22,9 @@ bool OpenSoundStream(platform::FileHandle&& handle, stream::StreamFile& out, std
     error = "cannot read the file: out of memory";
     return false;
   }
-  // The sound is read, not the frames between its chunks.
-  out.ReadSparsely();
+  // The sound is read, not the frames between its chunks (unless they are a few KB: another
+  // read call costs more).
+  out.ReadSparsely(4096);
   return true;
 }
 

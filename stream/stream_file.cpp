@@ -44,8 +44,9 @@ size_t StreamFile::ReadDirect(uint64_t pos, std::span<uint8_t> out) {
   return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
-// A sparse reader starts small; it doubles its reads while each header lies within one read of
-// the last bytes read, and halves them while the headers lie further apart.
+// A sparse reader starts small. Where the bytes asked for lie right behind the last read (or
+// within readThrough_ of it: a gap of a few KB costs less to read through than another call), its
+// reads double; where they lie further on, they halve.
 size_t StreamFile::FillSize(uint64_t pos, size_t n) {
   if (!sparse_) return kWindowSize;
   constexpr size_t kLeast = 256;
@@ -53,9 +54,9 @@ size_t StreamFile::FillSize(uint64_t pos, size_t n) {
   const uint64_t gap = pos > end ? pos - end : 0;
   if (windowLength_ == 0) {
     fillSize_ = kLeast;
-  } else if (gap < fillSize_) {
+  } else if (gap <= readThrough_) {
     fillSize_ = std::min(fillSize_ * 2, kWindowSize);
-  } else if (gap > 4 * uint64_t{fillSize_}) {
+  } else {
     fillSize_ = std::max(fillSize_ / 2, kLeast);
   }
   return std::max(fillSize_, n);

@@ -25,11 +25,15 @@ class StreamFile {
   // The same on a file already open (the viewer's cascade opens each file once); the handle is
   // taken whatever the outcome.
   bool Open(platform::FileHandle&& file);
-  // Reads for a walk of chunk headers (the stream index): the window is filled with as few
-  // bytes as the headers need where chunks lie far apart (a film's frames), growing back to the
-  // whole window where they lie close together, so a walk does not read the frames and sound
-  // that stepping reads later.
-  void ReadSparsely() { sparse_ = true; }
+  // Reads only what is asked for where it lies apart: the window is filled with as few bytes as
+  // a read needs where the bytes asked for lie far apart (a walk of chunk headers, a film's
+  // frames between its sound), growing back to the whole window where they lie together, so
+  // that a walk does not read the frames and sound that stepping reads later, nor stepping the
+  // sound. Gaps of up to `readThrough` bytes are read through (another call costs more).
+  void ReadSparsely(uint64_t readThrough = 0) {
+    sparse_ = true;
+    readThrough_ = readThrough;
+  }
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
   uint64_t Size() const { return size_; }
@@ -61,6 +65,7 @@ class StreamFile {
   size_t windowLength_ = 0;
   uint64_t calls_ = 0;
   bool sparse_ = false;
+  uint64_t readThrough_ = 0;
   size_t fillSize_ = kWindowSize;
 };
 

@@ -14,6 +14,9 @@ namespace qm::stream {
 namespace {
 
 constexpr size_t kChunkBufferSize = size_t{kMaxFilmChunkSize} + kChunkSpareBytes;
+// Sound between two frames of up to this many bytes is read with them: it costs less than
+// another read call.
+constexpr uint64_t kStepReadThrough = 4096;
 
 using platform::Be32;
 
@@ -138,8 +141,8 @@ int32_t OpenStreamFile(StreamState& s, still::PictureBuffer& picture, platform::
   }
   StreamFile file;
   if (!file.Open(std::move(handle))) return kOpenCannotOpen;
-  // Stepping reads the film's chunks, not the sound between them.
-  file.ReadSparsely();
+  // Stepping reads the film's chunks, not the sound between them (unless it is a few KB).
+  file.ReadSparsely(kStepReadThrough);
   std::vector<FilmChunk> index;
   if (const int32_t r = IndexStreamFilm(*stream, extended, index); r != kOpenOk) return r;
   const still::Bytes fhdr = stream->Body(index.front().Offset, 44);
