@@ -1,7 +1,6 @@
 #include "stream/chunk_list.h"
 
 #include <algorithm>
-#include <new>
 
 #include "still/be_data.h"
 
@@ -33,8 +32,7 @@ bool IsKnownChunkType(uint32_t type) {
   return std::find(std::begin(kKnown), std::end(kKnown), type) != std::end(kKnown);
 }
 
-ChunkWalk::ChunkWalk(StreamFile& file, uint64_t limit)
-    : file_(&file), size_(std::min(file.Size(), limit)) {
+ChunkWalk::ChunkWalk(StreamFile& file) : file_(&file), size_(file.Size()) {
   const still::Bytes head = file.Peek(0, 0x1C);
   found_.StreamHeader = Be32(head, 0) == ChunkTag("SHDR");
   if (found_.StreamHeader) found_.BlockSize = BlockSizeOf(head);
@@ -89,25 +87,6 @@ ChunkWalk::WalkStep ChunkWalk::Step(StreamChunk& c) {
   if (stated > size_ - p) found_.Truncated = true;
   p += stated;
   return WalkStep::Chunk;
-}
-
-bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit) {
-  out = StreamChunkList{};
-  ChunkWalk walk(file, limit);
-  std::vector<StreamChunk> chunks;
-  StreamChunk c;
-  bool enough = true;
-  while (enough && walk.Next(c)) {
-    try {
-      chunks.push_back(c);
-    } catch (const std::bad_alloc&) {
-      enough = false;
-    }
-  }
-  out = walk.Found();
-  out.Chunks = std::move(chunks);
-  out.OutOfMemory = !enough;
-  return enough;
 }
 
 StreamChunkList ChunksBefore(const StreamChunkList& list, uint64_t limit) {

@@ -5,8 +5,9 @@
 // right after. Unknown chunks are skipped by their size, never abort the walk; a chunk running
 // past the end of the file is clamped there and ends the walk.
 //
-// The list is what every reader of a stream's contents works from (frames, sound, timing):
-// readers keep their own state per channel and read each chunk's bytes through the StreamFile.
+// The list, made once by the stream's one pass (stream_index.h), is what every reader of a
+// stream's contents works from (frames, sound, timing): readers keep their own state per channel
+// and read each chunk's bytes through a StreamFile of their own.
 
 #include <cstdint>
 #include <vector>
@@ -48,11 +49,12 @@ struct StreamChunkList {
   bool OutOfMemory = false;         // the list stops where memory ran short
 };
 
-// The same walk one chunk at a time, for readers that look at each chunk once and keep no list
-// (however long the stream, nothing here grows). `file` must outlive the walk.
+// The walk, one chunk at a time: the stream's one pass makes its list with it, and readers that
+// look at each chunk once keep no list (however long the stream, nothing here grows). `file`
+// must outlive the walk.
 class ChunkWalk {
  public:
-  explicit ChunkWalk(StreamFile& file, uint64_t limit = UINT64_MAX);
+  explicit ChunkWalk(StreamFile& file);
   // The next chunk that is not FILL padding; false at the end of the walk.
   bool Next(StreamChunk& chunk);
   // One header at a time: a chunk, padding passed over, or the end. A walk beside another
@@ -70,11 +72,6 @@ class ChunkWalk {
   uint64_t at_ = 0;
   StreamChunkList found_;
 };
-
-// Walks the whole file from offset 0 (or only the chunks that start before `limit`: a cheap look
-// at what a stream holds). Fills `out` as far as it gets; false only when memory ran short
-// (OutOfMemory set).
-bool ListStreamChunks(StreamFile& file, StreamChunkList& out, uint64_t limit = UINT64_MAX);
 
 // The chunks of `list` that a walk stopped at `limit` would list too (each header's first 8
 // bytes before it): a cheap look at what a stream holds, taken from its one walk.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "real_stream_fixture.h"
+#include "stream/stream_index.h"
 #include "stream_test_files.h"
 
 namespace qm::stream {
@@ -31,12 +32,11 @@ std::vector<std::string> Names(const StreamChunkList& list) {
 
 class ChunkListTest : public TempDirTest {
  protected:
+  // The walk as every reader takes it: the stream's one pass, through its sparse window.
   StreamChunkList List(const streamgen::ByteVector& bytes) {
-    StreamFile f;
-    EXPECT_TRUE(f.Open(Write("s.str", bytes)));
-    StreamChunkList list;
-    EXPECT_TRUE(ListStreamChunks(f, list));
-    return list;
+    const auto walked = IndexStream(platform::FileHandle::OpenRead(Write("s.str", bytes)));
+    EXPECT_TRUE(walked);
+    return walked ? walked->Chunks : StreamChunkList{};
   }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "stream/sanm_cels.h"
+#include "stream/stream_index.h"
 #include "stream/stream_reader.h"
 #include "tests/viewer/viewer_fixtures.h"
 #include "viewer/cel_playback.h"
@@ -109,10 +110,10 @@ TEST(Sanm, TimingFallsBackAndFramesWithoutACcbShowNothing) {
     testing::TempDir dir;
     stream::StreamFile file;
     ASSERT_TRUE(file.Open(dir.Write("t.str", b.Bytes())));
-    stream::StreamChunkList list;
-    ASSERT_TRUE(stream::ListStreamChunks(file, list));
+    stream::StreamIndex walked;
+    stream::IndexStream(file, walked);
     stream::SanmCels s;
-    ASSERT_EQ(stream::ReadSanmCels(file, list, s), stream::kSanmRead);
+    ASSERT_EQ(stream::ReadSanmCels(file, walked.Chunks, s), stream::kSanmRead);
     EXPECT_EQ(s.Timing, k.timing);
     EXPECT_EQ(s.Ticks, std::vector<uint32_t>(3, k.ticks));
   }
