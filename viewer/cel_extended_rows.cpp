@@ -169,13 +169,13 @@ RowResult ReadCelExtended(RowContext& c) {
 }
 
 bool RecognisesFrames(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) &&
+  return !BeginsAsStream(input) && !NoCelWalk(input) &&
          input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Frames;
 }
 
 bool RecognisesLrform(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) &&
+  return !BeginsAsStream(input) && !NoCelWalk(input) &&
          input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeCelExtra(input.Bytes()).extra == still::CelExtra::Lrform;
 }
@@ -186,7 +186,7 @@ bool EndsMidWordOnly(std::span<const uint8_t> bytes) {
 }
 
 bool RecognisesMidWordEnd(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoCelWalk(input) &&
+  return !BeginsAsStream(input) && !NoCelWalk(input) &&
          input.BytesResult() == still::WholeFileResult::Read && EndsMidWordOnly(input.Bytes());
 }
 

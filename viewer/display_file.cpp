@@ -38,13 +38,19 @@ void RunReaderRows(std::span<const ReaderRow* const> rows, ViewerState& v, FileI
   }
 }
 
-bool BeginsWithStreamHeader(FileInput& input) {
+bool BeginsAsStream(FileInput& input) {
   if (input.HeadResult() != still::WholeFileResult::Read) return false;
   const auto bytes = input.Head();
-  return bytes.size() >= 4 && std::memcmp(bytes.data(), "SHDR", 4) == 0;
+  if (bytes.size() < 4) return false;
+  // A stream header, or the chunks a bare list of stream chunks starts with: none is a chunk a
+  // cel or IMAG file starts with (docs/stream-files.md 1).
+  for (const char* tag : {"SHDR", "FILL", "CTRL", "SNDS", "FILM", "SANM"}) {
+    if (std::memcmp(bytes.data(), tag, 4) == 0) return true;
+  }
+  return false;
 }
 
-bool RowContext::StreamFirst() { return v.extended && BeginsWithStreamHeader(input); }
+bool RowContext::StreamFirst() { return v.extended && BeginsAsStream(input); }
 
 const char* ShownKindName(ShownKind kind) {
   switch (kind) {

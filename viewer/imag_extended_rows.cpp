@@ -46,7 +46,7 @@ RowResult ReadImag(RowContext& c) {
 
 template <still::ImagExtra Kind>
 bool Recognises(FileInput& input) {
-  return !BeginsWithStreamHeader(input) && !NoImagIn(input) &&
+  return !BeginsAsStream(input) && !NoImagIn(input) &&
          input.BytesResult() == still::WholeFileResult::Read &&
          still::DescribeImag(input.Bytes()).extra == Kind;
 }

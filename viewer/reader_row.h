@@ -25,9 +25,10 @@ struct RowContext;
 enum class ShownKind { None, Cel, Image, Stream, Sound };
 const char* ShownKindName(ShownKind kind);  // "cel", "image", "stream", "sound"; nullptr for None
 
-// The file's first bytes are a stream header ("SHDR"): with Extended reading it is a stream
-// before it is anything else (RowContext::StreamFirst).
-bool BeginsWithStreamHeader(FileInput& input);
+// The file's first bytes are a stream header ("SHDR") or the first chunk of a bare list of
+// stream chunks ("FILL", "CTRL", ...): with Extended reading it is a stream before it is
+// anything else (RowContext::StreamFirst).
+bool BeginsAsStream(FileInput& input);
 
 // One result code a reader gives, in `probe` and in the reasons. A row may give more than one
 // (the cel reader, then the cel's pixel decoder); a later stage runs only after the earlier
@@ -96,8 +97,8 @@ struct RowContext {
   DisplayTrace& trace;
   const ReaderRow& row;
 
-  // With Extended reading, a file that begins with a stream header is a stream: the picture
-  // rows that search a file for their chunk (an IMAG inside a stream of slides) leave it alone.
+  // With Extended reading, a file that begins as a stream is one: the picture rows that search
+  // a file for their chunk (an IMAG inside a stream of slides) or walk its chunks leave it alone.
   // Their hints, which say what Extended reading would read, leave it alone too.
   bool StreamFirst();
 

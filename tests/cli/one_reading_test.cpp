@@ -242,6 +242,16 @@ TEST_F(OneReading, DescribingALargeStreamReadsAHeadOfIt) {
     EXPECT_LT(r.bytesRead - base.bytesRead, 2'000'000)
         << r.bytesRead << " against " << base.bytesRead;
   }
+  // A bare list of stream chunks that starts with FILL is a stream as well: the rows that walk a
+  // cel file's chunks leave it alone instead of holding all of it.
+  Bytes bare = {'F', 'I', 'L', 'L'};
+  const Bytes blockFill = be32(32768);
+  bare.insert(bare.end(), blockFill.begin(), blockFill.end());
+  const std::string fillFirst = dir.Write("fill.str", bare);
+  ASSERT_EQ(::truncate(fillFirst.c_str(), kLength), 0);
+  const CliRun r = Cli({"info", "-x", fillFirst});
+  EXPECT_LT(r.bytesRead, 2'000'000);
+  EXPECT_LT(r.maxRssKb, 30'000);
 }
 
 // A 90 MB file that is nothing quillmoor reads (zeros, sparse on disk, under the still readers'
