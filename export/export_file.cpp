@@ -161,7 +161,7 @@ void Job::Video(ExportKind kind) {
   ExportOptions options;
   options.Format = settings_.video;
   const auto goOn = [this](size_t, size_t) { return !settings_.stop || !*settings_.stop; };
-  const ExportResult r = ExportFileVideo(s_.read, target, options, goOn);
+  const ExportResult r = ExportFileVideo(reading_, target, options, goOn);
   result_.warning = r.Warning;
   if (r.Status != ExportStatus::Ok) result_.error = r.Error;
 }

@@ -148,10 +148,16 @@ bool SavesAsVideo(const viewer::FileFacts& f) {
 ExportResult ExportFileVideo(const std::string& path, const std::string& target,
                              const ExportOptions& options, const ExportProgress& progress) {
   viewer::FileReading reading(path, true);
+  return ExportFileVideo(reading, target, options, progress);
+}
+
+ExportResult ExportFileVideo(viewer::FileReading& reading, const std::string& target,
+                             const ExportOptions& options, const ExportProgress& progress) {
   if (ExportsPictures(reading.Facts())) return ExportPictures(reading, target, options, progress);
   // The film is read on the file its reading opened, through the reading's walk.
   return ExportVideo(
-      path, [&reading] { return reading.File(); }, target, options, progress, reading.Stream());
+      reading.Path(), [&reading] { return reading.File(); }, target, options, progress,
+      reading.Stream());
 }
 
 }  // namespace qm::exporter

@@ -23,5 +23,9 @@ bool SavesAsVideo(const viewer::FileFacts& facts);
 // inside a disc image) as one video: a film by its film track, the others by their pictures.
 ExportResult ExportFileVideo(const std::string& path, const std::string& target,
                              const ExportOptions& options, const ExportProgress& progress = {});
+// The same from a reading of the file made before (`export` has read it to know what it is):
+// the file is neither opened nor walked again.
+ExportResult ExportFileVideo(viewer::FileReading& reading, const std::string& target,
+                             const ExportOptions& options, const ExportProgress& progress = {});
 
 }  // namespace qm::exporter
