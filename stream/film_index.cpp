@@ -25,7 +25,7 @@ bool IndexFilmChunks(const std::vector<PlainChunk>& plain, std::vector<FilmChunk
   try {
     out.reserve(plain.size());
     for (const PlainChunk& c : plain) {
-      out.push_back(Describe(c.Offset, c.StatedSize(), c.Words[2], c.Words[4], c.Words[5]));
+      out.push_back(Describe(c.Offset, c.StatedSize, c.Time, c.Subtype, c.Word5));
     }
   } catch (const std::bad_alloc&) {
     return false;

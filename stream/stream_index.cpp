@@ -43,22 +43,22 @@ class PlainWalk {
     std::array<uint8_t, 24> h{};
     const std::span<const uint8_t> got = file_.Peek(pos_, h.size());
     std::copy(got.begin(), got.end(), h.begin());
-    PlainChunk c;
-    c.Offset = static_cast<uint32_t>(pos_);
-    for (size_t i = 0; i < 6; ++i) c.Words[i] = Be32(h, 4 * i);
-    std::string tag = ChunkTagText(c.Type());
-    if (c.Type() == ChunkTag("FILM")) {
-      tag += '/' + ChunkTagText(c.Words[4]);
+    const uint32_t type = Be32(h, 0);
+    const PlainChunk c = {static_cast<uint32_t>(pos_), Be32(h, 4), Be32(h, 8), Be32(h, 16),
+                          Be32(h, 20)};
+    std::string tag = ChunkTagText(type);
+    if (type == ChunkTag("FILM")) {
+      tag += '/' + ChunkTagText(c.Subtype);
       if (out_.PlainFilm.empty()) KeepBody(file_, c.Offset, out_);
       out_.PlainFilm.push_back(c);
     }
-    Count(tag, c.StatedSize());
-    if (c.StatedSize() == 0) {
+    Count(tag, c.StatedSize);
+    if (c.StatedSize == 0) {
       out_.PlainEndedEarly = true;
       done_ = true;
       return;
     }
-    pos_ += c.StatedSize();
+    pos_ += c.StatedSize;
   }
 
  private:

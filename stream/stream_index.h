@@ -25,13 +25,14 @@ struct StreamChunkKind {
   uint64_t Bytes = 0;  // their stated sizes added up
 };
 
-// A chunk of the plain walk: its first 24 bytes as words, as they lie in the file (0 past its
+// A FILM chunk of the plain walk: the words of its header as they lie in the file (0 past its
 // end), whatever the chunk's stated size.
 struct PlainChunk {
   uint32_t Offset = 0;
-  uint32_t Words[6] = {};
-  uint32_t Type() const { return Words[0]; }
-  uint32_t StatedSize() const { return Words[1]; }
+  uint32_t StatedSize = 0;
+  uint32_t Time = 0;     // word 2
+  uint32_t Subtype = 0;  // word 4
+  uint32_t Word5 = 0;    // an FRME's duration
 };
 
 struct StreamIndex {

@@ -53,8 +53,8 @@ int32_t WalkPlain(const StreamIndex& stream, StreamInfo& info) {
   if (stream.PlainFilm.empty()) return kOpenNoFilmChunk;
   const int32_t result = ReadFilmHeader(stream.Body(stream.PlainFilm.front().Offset, 44), info);
   for (const PlainChunk& c : stream.PlainFilm) {
-    if (c.Words[4] == ChunkTag("FRME")) {
-      info.Frames.push_back({c.Offset, c.StatedSize(), static_cast<int32_t>(c.Words[5])});
+    if (c.Subtype == ChunkTag("FRME")) {
+      info.Frames.push_back({c.Offset, c.StatedSize, static_cast<int32_t>(c.Word5)});
     }
   }
   return result;
