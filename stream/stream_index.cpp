@@ -25,7 +25,6 @@ class PlainWalk {
  public:
   PlainWalk(StreamFile& file, StreamIndex& out) : file_(file), out_(out) {
     done_ = Be32(out.Head, 0) != ChunkTag("SHDR");
-    out.PlainWalked = !done_;
     pos_ = Be32(out.Head, 4);
   }
   bool Done() const { return done_; }

@@ -41,15 +41,14 @@ struct StreamIndex {
   StreamChunkList Chunks;     // the robust walk
   // The plain walk, with a stream header only: its FILM chunks, every chunk kind it met in order
   // of first appearance, and whether a chunk of size 0 or a header past the end stopped it.
-  bool PlainWalked = false;
   std::vector<PlainChunk> PlainFilm;
   std::vector<StreamChunkKind> PlainKinds;
   bool PlainEndedEarly = false;
   bool PlainOutOfMemory = false;  // the plain walk stopped where memory ran short
 
-  // Up to `n` (at most kBodyBytes) of the first bytes of a sound header chunk, of the first
-  // FILM chunk of either walk, or of a film header, as they lie in the file; empty for any other
-  // chunk.
+  // Up to `n` (at most kBodyBytes) of the first bytes, as they lie in the file, of a channel's
+  // first sound header chunk or of the first FILM chunk of either walk (where the film header
+  // must be); empty for any other chunk.
   static constexpr size_t kBodyBytes = 64;
   std::span<const uint8_t> Body(uint32_t offset, size_t n) const;
 
