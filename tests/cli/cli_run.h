@@ -84,4 +84,11 @@ inline int CliStoppedAtFileSize(const std::vector<std::string>& args, rlim_t lim
   return WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
 }
 
+// `text` with every `from` in it made `to`: one command's output set beside another's.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 }  // namespace qm::cli

@@ -131,12 +131,6 @@ std::map<std::string, Bytes> Tree(const std::string& root) {
   return files;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 TEST_F(CommandsInsideImages, AnswerAsOnDiskAndWriteUnderTheExtFolder) {
   struct Case {
     std::vector<std::string> args;  // the command; the file's path inside the image follows

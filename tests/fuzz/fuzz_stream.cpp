@@ -10,6 +10,7 @@
 
 #include "still/picture_buffer.h"
 #include "stream/film_track.h"
+#include "stream/stream_index.h"
 #include "stream/stream_info.h"
 #include "stream/stream_reader.h"
 #include "tests/fuzz/memory_file.h"
@@ -32,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qm::stream::DescribeStream(path, info, extended);
     }
     // The film as `video` and `info --json` find and time it.
-    qm::stream::StreamFile file;
     qm::stream::FilmTrack track;
     std::string error;
-    if (file.Open(path)) qm::stream::FindFilmTrack(file, track, error);
+    const auto walked = qm::stream::IndexStream(qm::platform::FileHandle::OpenRead(path));
+    if (walked) qm::stream::FindFilmTrack(*walked, track, error);
   }
   return 0;
 }

@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const bool extended : {false, true}) {
     qm::viewer::ViewerState v;
     v.extended = extended;
-    qm::viewer::ScreenBitmap image1, frame;
+    qm::viewer::ScreenBitmap shownBitmap, frame;
     qm::viewer::ProbeArchive(v, path);
     qm::viewer::CheckFile(v, path);
-    if (qm::viewer::DisplayFile(v, path, image1, frame) == qm::viewer::kDisplayShown) {
-      const auto bmp = qm::viewer::EncodeBmp(image1);
-      if (!image1.Empty() && bmp.size() != 54 + image1.Words.size() * 4) __builtin_trap();
+    if (qm::viewer::DisplayFile(v, path, shownBitmap, frame) == qm::viewer::kDisplayShown) {
+      const auto bmp = qm::viewer::EncodeBmp(shownBitmap);
+      if (!shownBitmap.Empty() && bmp.size() != 54 + shownBitmap.Words.size() * 4) __builtin_trap();
       // Steps of a film near the picture cap take seconds each under the fuzzer's
       // instrumentation; its first frame, decoded above, already walks that path, and the
       // second pass would only double it.
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qm::viewer::CopyStreamFrame(v.picture, frame);
       }
       for (int i = 0; i < 3 && qm::viewer::CelFramesOpen(v); ++i) {
-        qm::viewer::StepCelFrameInto(v, image1);
+        qm::viewer::StepCelFrameInto(v, shownBitmap);
       }
       if (huge) break;
     }

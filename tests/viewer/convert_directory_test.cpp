@@ -32,7 +32,8 @@ Bytes Unpacked8(int32_t w, int32_t h, int shift) {
   return stillgen::PackUnpackedRows(values, w, h, 8);
 }
 
-ConvertSummary Convert(const std::string& dir, int jobs, ScreenBitmap& image1, ViewerState& v) {
+ConvertSummary Convert(const std::string& dir, int jobs, ScreenBitmap& shownBitmap,
+                       ViewerState& v) {
   ConvertOptions options;
   options.jobs = jobs;
   // The callbacks see every line in list order and the count rising by one, on any thread count.
@@ -47,7 +48,7 @@ ConvertSummary Convert(const std::string& dir, int jobs, ScreenBitmap& image1, V
   };
   ScreenBitmap frame;
   const std::vector<std::string> entries = ListPlainFiles(dir);
-  ConvertSummary s = ConvertDirectory(v, dir, entries, options, image1, frame);
+  ConvertSummary s = ConvertDirectory(v, dir, entries, options, shownBitmap, frame);
   EXPECT_EQ(logged, s.lines);
   EXPECT_EQ(calls, s.outcomes.size());
   if (s.failed == 0) {
@@ -70,8 +71,8 @@ TEST(ConvertDirectory, ListOrderOutputsBesideFilesAndLogLines) {
   std::filesystem::create_directory(dir.File("f_folder"));
 
   ViewerState v;
-  ScreenBitmap image1;
-  const ConvertSummary s = Convert(dir.Path(), 1, image1, v);
+  ScreenBitmap shownBitmap;
+  const ConvertSummary s = Convert(dir.Path(), 1, shownBitmap, v);
   EXPECT_EQ(s.lines, (std::vector<std::string>{
                          "A_plut.cel - Cel saved as BMP.",
                          "b_noplut.cel - Cel saved as BMP.",
@@ -87,7 +88,7 @@ TEST(ConvertDirectory, ListOrderOutputsBesideFilesAndLogLines) {
   EXPECT_EQ(testing::ReadAll(dir.File("b_noplut.cel.bmp")),
             testing::ReadAll(dir.File("A_plut.cel.bmp")));
   // The picture area ends with the last picture converted.
-  EXPECT_EQ(image1.Width, 2);
+  EXPECT_EQ(shownBitmap.Width, 2);
 }
 
 TEST(ConvertDirectory, FailedWriteIsLoggedAndEndsTheRunOnAnyThreadCount) {
@@ -101,8 +102,8 @@ TEST(ConvertDirectory, FailedWriteIsLoggedAndEndsTheRunOnAnyThreadCount) {
     dir.Write("e.cel.bmp", Bytes{1, 2, 3});  // an earlier output past the failure stays as it was
     std::filesystem::create_directory(dir.File("c.cel.bmp"));  // the target is taken by a folder
     ViewerState v;
-    ScreenBitmap image1;
-    const ConvertSummary s = Convert(dir.Path(), jobs, image1, v);
+    ScreenBitmap shownBitmap;
+    const ConvertSummary s = Convert(dir.Path(), jobs, shownBitmap, v);
     ASSERT_EQ(s.lines.size(), 3u);
     EXPECT_EQ(s.lines[0], "a.cel - Cel saved as BMP.");
     EXPECT_EQ(s.lines[1], "b.cel - Cel saved as BMP.");
@@ -113,8 +114,8 @@ TEST(ConvertDirectory, FailedWriteIsLoggedAndEndsTheRunOnAnyThreadCount) {
                                         "c.cel.bmp", "d.cel", "e.cel", "e.cel.bmp"}));
     EXPECT_EQ(testing::ReadAll(dir.File("e.cel.bmp")), (Bytes{1, 2, 3}));
     // The picture area shows the entry that failed, as one thread leaves it.
-    if (jobs == 1) shown1 = image1.Words;
-    EXPECT_EQ(image1.Words, shown1);
+    if (jobs == 1) shown1 = shownBitmap.Words;
+    EXPECT_EQ(shownBitmap.Words, shown1);
   }
 }
 
@@ -149,8 +150,8 @@ TEST(ConvertDirectory, SeveralThreadsGiveTheSameFilesLinesAndFinalState) {
   FillCarryingFolder(one);
   ViewerState v1;
   v1.cel.CelPlut = testing::Palette(99);  // what the window held before the command
-  ScreenBitmap image1;
-  const ConvertSummary s1 = Convert(one.Path(), 1, image1, v1);
+  ScreenBitmap shownBitmap;
+  const ConvertSummary s1 = Convert(one.Path(), 1, shownBitmap, v1);
   ASSERT_GT(s1.saved, 20u);
 
   for (int jobs : {2, 3, 7}) {
@@ -166,7 +167,7 @@ TEST(ConvertDirectory, SeveralThreadsGiveTheSameFilesLinesAndFinalState) {
     for (const auto& n : one.Names()) {
       EXPECT_EQ(testing::ReadAll(many.File(n)), testing::ReadAll(one.File(n))) << n;
     }
-    EXPECT_EQ(image.Words, image1.Words);
+    EXPECT_EQ(image.Words, shownBitmap.Words);
     EXPECT_EQ(v.cel.CelPlut, v1.cel.CelPlut);
     EXPECT_EQ(v.cel.CelCcb, v1.cel.CelCcb);
     EXPECT_EQ(v.picture.PictureWidth, v1.picture.PictureWidth);

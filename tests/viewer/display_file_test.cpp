@@ -56,11 +56,11 @@ TEST(DisplayFile, TriesCelThenImageThenStreamAndStopsAtTheFirstThatAccepts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ViewerState v;
-    ScreenBitmap image1, frame;
-    ResizeBitmap(image1, 1, 1);
-    image1.Words[0] = 0xDEADBEEF;
+    ScreenBitmap shownBitmap, frame;
+    ResizeBitmap(shownBitmap, 1, 1);
+    shownBitmap.Words[0] = 0xDEADBEEF;
     DisplayTrace t;
-    const int r = DisplayFile(v, dir.Write("f", c.file), image1, frame, &t);
+    const int r = DisplayFile(v, dir.Write("f", c.file), shownBitmap, frame, &t);
     EXPECT_EQ(r, c.shown == ShownKind::None ? kDisplayNotShown : kDisplayShown);
     EXPECT_EQ(t.shown, c.shown);
     EXPECT_EQ(t.Code("cel"), c.cel);
@@ -70,22 +70,22 @@ TEST(DisplayFile, TriesCelThenImageThenStreamAndStopsAtTheFirstThatAccepts) {
     EXPECT_EQ(!t.stopped.empty(), c.badDepth);
     if (c.shown == ShownKind::None) {
       // The picture area keeps what it showed.
-      ASSERT_EQ(image1.Words.size(), 1u);
-      EXPECT_EQ(image1.Words[0], 0xDEADBEEFu);
+      ASSERT_EQ(shownBitmap.Words.size(), 1u);
+      EXPECT_EQ(shownBitmap.Words[0], 0xDEADBEEFu);
     } else {
-      EXPECT_EQ(image1.Width, v.picture.PictureWidth);
-      EXPECT_EQ(image1.Height, v.picture.PictureHeight);
-      EXPECT_EQ(frame.Width, image1.Width);
-      EXPECT_EQ(frame.Height, image1.Height);
+      EXPECT_EQ(shownBitmap.Width, v.picture.PictureWidth);
+      EXPECT_EQ(shownBitmap.Height, v.picture.PictureHeight);
+      EXPECT_EQ(frame.Width, shownBitmap.Width);
+      EXPECT_EQ(frame.Height, shownBitmap.Height);
     }
   }
 }
 
 TEST(DisplayFile, MissingFileIsTriedByEveryReader) {
   ViewerState v;
-  ScreenBitmap image1, frame;
+  ScreenBitmap shownBitmap, frame;
   DisplayTrace t;
-  EXPECT_EQ(DisplayFile(v, "/nonexistent/qm/file", image1, frame, &t), kDisplayNotShown);
+  EXPECT_EQ(DisplayFile(v, "/nonexistent/qm/file", shownBitmap, frame, &t), kDisplayNotShown);
   EXPECT_EQ(t.Code("cel"), 1);
   EXPECT_EQ(t.Code("image"), 1);
   EXPECT_EQ(t.Code("stream"), 1);
@@ -94,26 +94,26 @@ TEST(DisplayFile, MissingFileIsTriedByEveryReader) {
 TEST(DisplayFile, StillPicturesExchangeRedAndBlueStreamFramesDoNot) {
   TempDir dir;
   ViewerState v;
-  ScreenBitmap image1, frame;
+  ScreenBitmap shownBitmap, frame;
   // The image's pixels are pure red, green, blue and white in 3DO colour.
   const Bytes imag = stillgen::BuildImag(2, 2, {0x7C00, 0x03E0, 0x001F, 0x7FFF});
-  ASSERT_EQ(DisplayFile(v, dir.Write("i", imag), image1, frame), kDisplayShown);
-  ASSERT_EQ(image1.Words.size(), 4u);
-  EXPECT_EQ(image1.Words[0], 0x00F80000u);  // red lands in bits 16-23
-  EXPECT_EQ(image1.Words[1], 0x0000F800u);
-  EXPECT_EQ(image1.Words[2], 0x000000F8u);
-  EXPECT_EQ(image1.Words[3], 0x00F8F8F8u);
+  ASSERT_EQ(DisplayFile(v, dir.Write("i", imag), shownBitmap, frame), kDisplayShown);
+  ASSERT_EQ(shownBitmap.Words.size(), 4u);
+  EXPECT_EQ(shownBitmap.Words[0], 0x00F80000u);  // red lands in bits 16-23
+  EXPECT_EQ(shownBitmap.Words[1], 0x0000F800u);
+  EXPECT_EQ(shownBitmap.Words[2], 0x000000F8u);
+  EXPECT_EQ(shownBitmap.Words[3], 0x00F8F8F8u);
   EXPECT_EQ(v.stream.StreamOpen, 0);
 
-  ASSERT_EQ(DisplayFile(v, dir.Write("s", testing::GreyStream(8, 4, {0x40})), image1, frame),
+  ASSERT_EQ(DisplayFile(v, dir.Write("s", testing::GreyStream(8, 4, {0x40})), shownBitmap, frame),
             kDisplayShown);
   EXPECT_EQ(v.stream.StreamOpen, 1);
-  EXPECT_EQ(image1.Words,
+  EXPECT_EQ(shownBitmap.Words,
             std::vector<uint32_t>(v.picture.Pixels().begin(), v.picture.Pixels().end()));
 
   // The next file closes the stream before its readers run.
-  ASSERT_EQ(DisplayFile(v, dir.Write("c", testing::CodedCel(4, 2, 8, testing::Palette(2))), image1,
-                        frame),
+  ASSERT_EQ(DisplayFile(v, dir.Write("c", testing::CodedCel(4, 2, 8, testing::Palette(2))),
+                        shownBitmap, frame),
             kDisplayShown);
   EXPECT_EQ(v.stream.StreamOpen, 0);
 }

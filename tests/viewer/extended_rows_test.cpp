@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "still/imag_extended.h"
 #include "tests/viewer/viewer_fixtures.h"
@@ -44,13 +45,13 @@ Bytes VdlImag() {
 struct Shown {
   int result;
   DisplayTrace trace;
-  ScreenBitmap image1;
+  ScreenBitmap shownBitmap;
 };
 
 Shown Show(ViewerState& v, const std::string& path) {
   Shown s;
   ScreenBitmap frame;
-  s.result = DisplayFile(v, path, s.image1, frame, &s.trace);
+  s.result = DisplayFile(v, path, s.shownBitmap, frame, &s.trace);
   return s;
 }
 
@@ -128,7 +129,8 @@ Bytes CelOfOneByte(uint8_t value, bool oneByte) {
   p.values = {value};
   Bytes b = stillgen::BuildCel(p);
   if (!oneByte) return b;
-  const auto pdat = std::search(b.begin(), b.end(), "PDAT", "PDAT" + 4) - b.begin();
+  const std::string_view tag = "PDAT";
+  const auto pdat = std::search(b.begin(), b.end(), tag.begin(), tag.end()) - b.begin();
   b.resize(static_cast<size_t>(pdat) + 9);
   b[static_cast<size_t>(pdat) + 7] = 9;
   return b;
@@ -146,7 +148,7 @@ TEST(ExtendedRows, ReadShortBannersAndCelsAsFarAsTheirBytesGo) {
   // The one-byte cel shows as the same cel with its whole word does.
   ViewerState whole;
   const std::vector<uint32_t> wholeCel =
-      Colours(Show(whole, dir.Write("whole.cel", CelOfOneByte(0xFF, false))).image1);
+      Colours(Show(whole, dir.Write("whole.cel", CelOfOneByte(0xFF, false))).shownBitmap);
   ASSERT_NE(wholeCel, std::vector<uint32_t>{kBlack});
   const struct {
     const char* name;
@@ -175,8 +177,8 @@ TEST(ExtendedRows, ReadShortBannersAndCelsAsFarAsTheirBytesGo) {
     on.extended = true;
     const Shown b = Show(on, path);
     ASSERT_EQ(b.result, kDisplayShown) << c.name;
-    EXPECT_EQ(Colours(b.image1), c.pixels) << c.name;
-    EXPECT_EQ(b.trace.facts.width, b.image1.Width) << c.name << ": info tells what shows";
+    EXPECT_EQ(Colours(b.shownBitmap), c.pixels) << c.name;
+    EXPECT_EQ(b.trace.facts.width, b.shownBitmap.Width) << c.name << ": info tells what shows";
   }
 }
 
@@ -191,19 +193,19 @@ TEST(ExtendedRows, ShowTheExtendedDecodingAndCloseTheCelsOnTheNextFile) {
   ASSERT_EQ(still::LoadImagExtendedBytes(want, vdl), 0);
   ScreenBitmap expected;
   CopyShownPicture(want, expected);
-  EXPECT_EQ(s.image1.Words, expected.Words);
+  EXPECT_EQ(s.shownBitmap.Words, expected.Words);
   // Pixel value 1 is red 0, green 0, blue 1 through the tables: entry 0 of red and green,
   // entry 1 of blue.
-  EXPECT_EQ(s.image1.Words[0] & 0xFFFFFF, 0x010209u);
+  EXPECT_EQ(s.shownBitmap.Words[0] & 0xFFFFFF, 0x010209u);
 
   Bytes two = SmallCel(2, 2, 0x7C00);
   const Bytes second = SmallCel(3, 1, 0x001F);
   two.insert(two.end(), second.begin(), second.end());
   ASSERT_EQ(Show(v, dir.Write("two.cel", two)).result, kDisplayShown);
   ASSERT_TRUE(CelFramesOpen(v));
-  ScreenBitmap image1;
-  ASSERT_TRUE(StepCelFrameInto(v, image1));
-  EXPECT_EQ(image1.Width, 3);
+  ScreenBitmap shownBitmap;
+  ASSERT_TRUE(StepCelFrameInto(v, shownBitmap));
+  EXPECT_EQ(shownBitmap.Width, 3);
   ASSERT_EQ(Show(v, dir.Write("vdl2.imag", vdl)).result, kDisplayShown);
   EXPECT_FALSE(CelFramesOpen(v));
 }

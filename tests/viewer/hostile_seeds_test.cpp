@@ -29,8 +29,8 @@ Outcome Show(const std::string& path, bool extended) {
   ViewerState v;
   v.extended = extended;
   CheckFile(v, path);
-  ScreenBitmap image1, frame;
-  DisplayFile(v, path, image1, frame, &o.shown);
+  ScreenBitmap shownBitmap, frame;
+  DisplayFile(v, path, shownBitmap, frame, &o.shown);
   for (int i = 0; i < 6 && v.stream.StreamOpen; ++i) {
     o.steps.push_back(stream::NextStreamFrame(v.stream, v.picture));
   }

@@ -29,9 +29,9 @@ std::vector<Pixels> CelsAlone(const testing::TempDir& dir) {
   for (size_t i = 0; i < files.size(); ++i) {
     ViewerState v;
     v.extended = true;
-    ScreenBitmap image1, frame;
+    ScreenBitmap shownBitmap, frame;
     const std::string path = dir.Write("cel" + std::to_string(i) + ".cel", files[i]);
-    EXPECT_EQ(DisplayFile(v, path, image1, frame), kDisplayShown) << i;
+    EXPECT_EQ(DisplayFile(v, path, shownBitmap, frame), kDisplayShown) << i;
     out.push_back(Shown(v));
   }
   return out;
@@ -43,15 +43,15 @@ TEST(Sanm, FirstCelShowsThenStepsAndPlaysAtTheStreamClock) {
   const std::string path = dir.Write("anim.str", testing::SanmStream());
   ViewerState v;
   v.extended = true;
-  ScreenBitmap image1, frame;
+  ScreenBitmap shownBitmap, frame;
   DisplayTrace t;
-  ASSERT_EQ(DisplayFile(v, path, image1, frame, &t), kDisplayShown);
+  ASSERT_EQ(DisplayFile(v, path, shownBitmap, frame, &t), kDisplayShown);
   EXPECT_STREQ(t.shownBy->name, "SANM cels");
   EXPECT_EQ(t.Code("stream"), stream::kOpenNoFilmChunk);  // the film reader went first
   ASSERT_TRUE(CelFramesOpen(v));
   ASSERT_EQ(v.cels.list.frames.size(), 4u);  // not the frame behind the GOTO
   EXPECT_EQ(Shown(v), alone[0]);
-  EXPECT_EQ(image1.Width, 2);
+  EXPECT_EQ(shownBitmap.Width, 2);
   // ">" through the four cels and back to the first: each as its own cel file shows it (a new
   // ACCB changes the size and depth; the fourth draws with the PLUT the third brought).
   for (size_t i : {1, 2, 3, 0}) {
@@ -75,9 +75,9 @@ TEST(Sanm, InfoSaysWhatItIsAndTheSwitchOffGivesTheHint) {
   testing::TempDir dir;
   const std::string path = dir.Write("anim.str", testing::SanmStream());
   ViewerState off;
-  ScreenBitmap image1, frame;
+  ScreenBitmap shownBitmap, frame;
   DisplayTrace t;
-  EXPECT_EQ(DisplayFile(off, path, image1, frame, &t), kDisplayNotShown);
+  EXPECT_EQ(DisplayFile(off, path, shownBitmap, frame, &t), kDisplayNotShown);
   ASSERT_NE(t.extendedHint, nullptr);
   EXPECT_STREQ(t.extendedHint, "read its cel animation (SANM)");
 
@@ -124,9 +124,10 @@ TEST(Sanm, TimingFallsBackAndFramesWithoutACcbShowNothing) {
   testing::TempDir dir;
   ViewerState v;
   v.extended = true;
-  ScreenBitmap image1, frame;
+  ScreenBitmap shownBitmap, frame;
   DisplayTrace t;
-  EXPECT_EQ(DisplayFile(v, dir.Write("noccb.str", b.Bytes()), image1, frame, &t), kDisplayNotShown);
+  EXPECT_EQ(DisplayFile(v, dir.Write("noccb.str", b.Bytes()), shownBitmap, frame, &t),
+            kDisplayNotShown);
   EXPECT_EQ(t.Code("sanm"), stream::kSanmNoCels);
 }
 
