@@ -1,10 +1,9 @@
 #include "viewer/stream_sound_tracks.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace qm::viewer {
+
 std::vector<SoundTrackFacts> SoundTracks(const std::vector<sound::SoundChannel>& channels) {
   std::vector<SoundTrackFacts> tracks;
   for (const sound::SoundChannel& c : channels) {
