@@ -50,7 +50,7 @@ std::string OutputPath(const std::string& folder, const std::string& rel, std::s
 class Job {
  public:
   Job(const ExportSource& s, const ExportSettings& settings)
-      : s_(s), settings_(settings), reading_(s.read, true) {}
+      : s_(s), settings_(settings), reading_(s.read, true, settings.images) {}
   FileExport Run();
 
  private:

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "disc/image_cache.h"
 #include "export/export_sources.h"
 #include "export/video_writer.h"
 
@@ -24,6 +26,9 @@ struct ExportSettings {
   VideoFormat video = VideoFormat::Mkv;
   bool force = false;                       // rewrite outputs that exist
   const std::atomic<bool>* stop = nullptr;  // set to abandon a video half way (nothing kept)
+  // The disc images met, each opened and its folders read once for the whole export (the run
+  // makes one when none is given).
+  std::shared_ptr<disc::ImageCache> images;
 };
 
 struct FileExport {

@@ -53,7 +53,7 @@ std::vector<size_t> WorkOrder(const std::vector<ExportEntry>& entries, unsigned 
   return order;
 }
 
-void ExportAll(const ExportRequest& request, ExportReport& report) {
+void ExportAll(const ExportRequest& request, const ExportSettings& settings, ExportReport& report) {
   const unsigned n = std::max(1u, request.jobs);
   const std::vector<size_t> order = WorkOrder(report.entries, n);
   std::atomic<size_t> next{0};
@@ -65,9 +65,9 @@ void ExportAll(const ExportRequest& request, ExportReport& report) {
     for (;;) {
       const size_t k = next++;
       if (k >= order.size()) return;
-      if (request.settings.stop && *request.settings.stop) return;
+      if (settings.stop && *settings.stop) return;
       ExportEntry& e = report.entries[order[k]];
-      e.result = ExportFile(e.source, request.settings);
+      e.result = ExportFile(e.source, settings);
       const std::lock_guard<std::mutex> hold(lock);
       ++progress.done;
       progress.bytesDone += e.source.bytes;
@@ -118,10 +118,13 @@ ExportReport RunExport(const ExportRequest& request) {
     report.error = "cannot write in " + folder;
     return report;
   }
+  // A disc image is opened and its folders read once, by the walk, for every file in it.
+  ExportSettings settings = request.settings;
+  if (!settings.images) settings.images = std::make_shared<disc::ImageCache>();
   std::vector<ExportSource> sources;
-  CollectSources(request.paths, scratch.Path(), folder, sources);
+  CollectSources(request.paths, scratch.Path(), folder, sources, settings.images);
   for (ExportSource& s : sources) report.entries.push_back({std::move(s), {}});
-  ExportAll(request, report);
+  ExportAll(request, settings, report);
   report.cancelled = request.settings.stop && *request.settings.stop;
   if (report.cancelled) return report;
   const viewer::WriteResult json =

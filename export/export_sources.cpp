@@ -22,8 +22,9 @@ constexpr int kMaxDepth = 8;
 
 class Walker {
  public:
-  Walker(std::string scratch, const std::string& skip, std::vector<ExportSource>& out)
-      : scratch_(std::move(scratch)), out_(out) {
+  Walker(std::string scratch, const std::string& skip, std::vector<ExportSource>& out,
+         std::shared_ptr<disc::ImageCache> images)
+      : scratch_(std::move(scratch)), out_(out), images_(std::move(images)) {
     std::error_code ec;
     skip_ = fs::weakly_canonical(skip, ec);
   }
@@ -51,6 +52,7 @@ class Walker {
   std::string scratch_;
   fs::path skip_;
   std::vector<ExportSource>& out_;
+  std::shared_ptr<disc::ImageCache> images_;
   int archives_ = 0;
 };
 
@@ -154,6 +156,7 @@ void Walker::File(const std::string& read, const std::string& rel, uint64_t byte
 bool Walker::Archive(const std::string& read, const std::string& rel, int depth) {
   viewer::ViewerState v;
   v.extended = true;
+  if (images_) v.images = images_;
   if (!viewer::ProbeArchive(v, read)) return false;
   const std::string into = scratch_ + "/" + std::to_string(archives_++);
   const archive::ExtractResult r = viewer::ExtractArchiveAt(v.BigArchive, read, into, {});
@@ -175,8 +178,9 @@ bool Walker::Archive(const std::string& read, const std::string& rel, int depth)
 }  // namespace
 
 void CollectSources(const std::vector<std::string>& paths, const std::string& scratch,
-                    const std::string& skip, std::vector<ExportSource>& out) {
-  Walker walker(scratch, skip, out);
+                    const std::string& skip, std::vector<ExportSource>& out,
+                    std::shared_ptr<disc::ImageCache> images) {
+  Walker walker(scratch, skip, out, std::move(images));
   for (const std::string& p : paths) {
     std::string name = fs::path(p).lexically_normal().filename().string();
     if (name.empty()) name = fs::path(p).lexically_normal().parent_path().filename().string();

@@ -4,8 +4,11 @@
 // (unpacked into a scratch folder under the export folder, since the readers take files).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "disc/image_cache.h"
 
 namespace qm::exporter {
 
@@ -22,7 +25,9 @@ struct ExportSource {
 // export folder; otherwise each path goes under its own name. Archive members are unpacked into
 // `scratch`, which the caller keeps until the export is over.
 // The export folder itself (`skip`) is passed by when it lies inside a folder walked.
+// `images`, when given, keeps the disc images the walk opens for the export's readings after it.
 void CollectSources(const std::vector<std::string>& paths, const std::string& scratch,
-                    const std::string& skip, std::vector<ExportSource>& out);
+                    const std::string& skip, std::vector<ExportSource>& out,
+                    std::shared_ptr<disc::ImageCache> images = {});
 
 }  // namespace qm::exporter

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -181,6 +182,28 @@ TEST(OpenedOnce, AFileInsideADiscImageOpensTheImageOnce) {
     EXPECT_GE(cost.bytes, film.size());
     EXPECT_LE(cost.bytes, film.size() + 4 * 2048);
   }
+}
+
+// `export` of a disc image: the walk opens it to list its files, and every file's reading after
+// that goes through one more open of it, however many files it holds (each file used to open
+// the image twice and read its folders again).
+TEST(OpenedOnce, ExportOfADiscImageOpensItTwice) {
+  TempDir dir;
+  const std::string samples = QM_SAMPLES_DIR;
+  std::vector<discgen::Node> files;
+  for (int i = 0; i < 6; ++i) {
+    files.push_back(discgen::Node::File("cel" + std::to_string(i) + ".cel",
+                                        ReadAll(samples + "/logo_8bpp_coded_packed.cel")));
+  }
+  files.push_back(discgen::Node::File("film.str", ReadAll(samples + "/mandelbrot-zoom.str")));
+  files.push_back(discgen::Node::File("anim.cel", ReadAll(samples + "/logo_anim.cel")));
+  const viewer::testing::Bytes disc = discgen::BuildDisc(discgen::Node::Dir("", files));
+  const std::string image = dir.Write("game.iso", disc);
+  const FileCost cost = CliCost({"export", "-o", dir.File("out"), image}, image, dir);
+  EXPECT_LE(cost.opens, 2);
+  // The label and folders are read by the walk and once more for the readings; the files once.
+  EXPECT_LE(cost.bytes, disc.size() * 5 / 4);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/film.str.mkv")));
 }
 
 }  // namespace
